@@ -1,0 +1,303 @@
+#include "fetcher.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <dlfcn.h>
+#include <memory>
+
+namespace {
+
+QPointer<QNetworkAccessManager> g_network;
+
+// Deletes the module's network manager when the module is unloaded before the application ends.
+struct NetworkReaper
+{
+    ~NetworkReaper()
+    {
+        if (g_network)
+            delete g_network.data();
+    }
+};
+NetworkReaper g_reaper;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool isHttpLevelError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
+           error == QNetworkReply::AuthenticationRequiredError ||
+           error == QNetworkReply::ProxyAuthenticationRequiredError;
+}
+
+struct MappedError
+{
+    int code;
+    QString text;
+};
+
+MappedError mapNetworkError(QNetworkReply::NetworkError error, const QString& host)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return {InetError::CannotConnect,
+                QStringLiteral("Es konnte keine Verbindung mit dem Server \"%1\" hergestellt werden.").arg(host)};
+    case QNetworkReply::HostNotFoundError:
+        return {InetError::NameNotResolved,
+                QStringLiteral("Der Servername \"%1\" konnte nicht aufgelöst werden.").arg(host)};
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return {InetError::Timeout, QStringLiteral("Das Zeitlimit für die Anfrage an \"%1\" wurde überschritten.").arg(host)};
+    case QNetworkReply::RemoteHostClosedError:
+        return {InetError::ConnectionAborted,
+                QStringLiteral("Die Verbindung mit dem Server \"%1\" wurde abgebrochen.").arg(host)};
+    case QNetworkReply::SslHandshakeFailedError:
+        return {InetError::SecurityChannel,
+                QStringLiteral("Die sichere Verbindung mit \"%1\" konnte nicht hergestellt werden "
+                               "(das Zertifikat ist ungültig).")
+                    .arg(host)};
+    default:
+        return {InetError::ConnectionReset,
+                QStringLiteral("Die Verbindung mit dem Server \"%1\" wurde zurückgesetzt.").arg(host)};
+    }
+}
+
+} // namespace
+
+// Qt's network library registers clean-up with the application object; it must stay loaded when
+// the module is unloaded before the application ends, or that clean-up would run into nothing.
+void pinNetworkLibrary()
+{
+    static bool pinned = false;
+    if (pinned)
+        return;
+    pinned = true;
+    Dl_info info{};
+    if (dladdr(static_cast<const void*>(&QNetworkAccessManager::staticMetaObject), &info) && info.dli_fname)
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NODELETE | RTLD_NOLOAD);
+}
+
+QNetworkAccessManager& ModuleNetwork()
+{
+    if (!g_network) {
+        pinNetworkLibrary();
+        g_network = new QNetworkAccessManager(QCoreApplication::instance());
+        g_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        g_network->setCookieJar(nullptr);
+    }
+    return *g_network;
+}
+
+TAdvHttp::TAdvHttp(QObject* parent)
+    : QObject(parent)
+{
+}
+
+TAdvHttp::~TAdvHttp()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    if (m_loop)
+        m_loop->quit();
+}
+
+void TAdvHttp::status(const QString& text)
+{
+    if (OnStatus)
+        OnStatus(text);
+}
+
+bool TAdvHttp::Execute()
+{
+    m_async = false;
+    begin(m_url, false);
+    if (!m_done) {
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec();
+        m_loop = nullptr;
+    }
+    if (m_errorCode == 0)
+        return true;
+    if (m_errorCode == InetError::OperationCancelled && !m_aborted)
+        return false; // authentication failure: reported through OnError only
+    throw EInetError(m_errorCode, m_errorText);
+}
+
+void TAdvHttp::StartAsync()
+{
+    m_async = true;
+    begin(m_url, false);
+}
+
+void TAdvHttp::Abort()
+{
+    m_aborted = true;
+    if (m_reply)
+        m_reply->abort();
+}
+
+void TAdvHttp::begin(const std::string& url, bool redirect)
+{
+    if (!redirect) {
+        m_status = 0;
+        m_headers.clear();
+        m_errorCode = 0;
+        m_errorText.clear();
+        m_aborted = false;
+        m_redirects = 0;
+    }
+    m_done = false;
+
+    const QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::TolerantMode);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || target.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        fail(InetError::InvalidServerResponse,
+             QStringLiteral("Die Adresse \"%1\" ist ungültig.").arg(QString::fromStdString(url)));
+        return;
+    }
+
+    status(QStringLiteral("Mit Server verbinden..."));
+    QNetworkRequest request(target);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla"));
+    request.setRawHeader("Pragma", "no-cache");
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setTransferTimeout(30000);
+
+    QNetworkReply* reply = ModuleNetwork().get(request);
+    m_reply = reply;
+    const qsizetype requestBytes = target.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority).size() + 96;
+    connect(reply, &QNetworkReply::requestSent, this, [this, requestBytes] {
+        status(QStringLiteral("Mit Server verbunden."));
+        status(QStringLiteral("%1 Byte gesendet.").arg(requestBytes));
+    });
+    connect(reply, &QNetworkReply::readyRead, this, &TAdvHttp::onReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &TAdvHttp::onFinished);
+}
+
+void TAdvHttp::onReadyRead()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray block = reply->readAll();
+    if (isRedirect(code) && reply->hasRawHeader("Location"))
+        return; // the body of a redirect is not the page
+    if (static_cast<qint64>(m_text.size()) + block.size() > MaxBodyBytes) {
+        m_errorCode = InetError::InvalidServerResponse;
+        m_errorText = QStringLiteral("Die Seite ist größer als %1 MB und wird nicht gelesen.").arg(MaxBodyBytes >> 20);
+        reply->abort();
+        return;
+    }
+    m_text.append(block.constData(), static_cast<std::size_t>(block.size()));
+    status(QStringLiteral("Noch herunterzuladen: %1 Byte.").arg(block.size()));
+}
+
+void TAdvHttp::onFinished()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+
+    if (m_errorCode != 0) { // set while reading (page too large)
+        fail(m_errorCode, m_errorText);
+        return;
+    }
+    if (m_aborted) {
+        fail(InetError::OperationCancelled, QStringLiteral("Der Vorgang wurde abgebrochen."));
+        return;
+    }
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int code = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    const QString host = reply->url().host();
+
+    if (code > 0) {
+        m_status = code;
+        m_headers.clear();
+        const QByteArray reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+        m_headers.push_back("HTTP/1.1 " + std::to_string(code) + (reason.isEmpty() ? "" : " " + reason.toStdString()));
+        for (const auto& pair : reply->rawHeaderPairs())
+            m_headers.push_back(pair.first.toStdString() + ": " + pair.second.toStdString());
+    }
+
+    if (error != QNetworkReply::NoError && !(code > 0 && isHttpLevelError(error))) {
+        const MappedError mapped = mapNetworkError(error, host);
+        fail(mapped.code, mapped.text);
+        return;
+    }
+
+    if (isRedirect(code) && reply->hasRawHeader("Location")) {
+        const QByteArray location = reply->rawHeader("Location");
+        if (++m_redirects > 20) {
+            fail(InetError::RedirectFailed, QStringLiteral("Der Server \"%1\" leitet endlos weiter.").arg(host));
+            return;
+        }
+        const QUrl next = reply->url().resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+        if (reply->url().scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https")) {
+            fail(InetError::RedirectFailed,
+                 QStringLiteral("Der Server \"%1\" leitet von einer sicheren auf eine unsichere Adresse weiter.").arg(host));
+            return;
+        }
+        if (OnRedirect)
+            OnRedirect(location.toStdString());
+        m_text.clear();
+        begin(next.toEncoded().toStdString(), true);
+        return;
+    }
+
+    if (code == 401 || code == 407) {
+        fail(InetError::OperationCancelled,
+             QStringLiteral("Der Server \"%1\" verlangt eine Anmeldung (Status %2).").arg(host).arg(code));
+        return;
+    }
+    if (code >= 400 && code != 404) {
+        fail(InetError::InvalidServerResponse,
+             QStringLiteral("Der Server \"%1\" meldet einen Fehler: %2").arg(host, QString::fromStdString(m_headers.front().substr(9))));
+        return;
+    }
+    complete();
+}
+
+void TAdvHttp::fail(int code, const QString& text)
+{
+    m_errorCode = code;
+    m_errorText = text;
+    m_done = true;
+    if (OnError)
+        OnError(code, text);
+    if (m_loop)
+        m_loop->quit();
+}
+
+void TAdvHttp::complete()
+{
+    m_errorCode = 0;
+    m_done = true;
+    if (m_loop)
+        m_loop->quit();
+    if (m_async && OnRequestComplete)
+        OnRequestComplete();
+}

@@ -1,0 +1,181 @@
+#include "progressform.h"
+
+#include "modulestate.h"
+#include "services.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// The stand-in without a window system: it keeps the counters and lets events run.
+class SilentProgress final : public IProgressView
+{
+public:
+    TAdvHttp& Http() override { return m_http; }
+    void SetStatus(const QString&) override {}
+    void SetTitle(const QString&) override {}
+    void SetMaximum(int maximum) override { m_maximum = maximum; }
+    void SetPosition(int position) override { m_position = position; }
+    int Position() const override { return m_position; }
+    int Maximum() const override { return m_maximum; }
+    void Step() override { ++m_position; }
+    void ShowWindow() override {}
+    void CloseWindow() override {}
+    void Pump() override { QCoreApplication::processEvents(); }
+    void Release() override { delete this; }
+
+private:
+    TAdvHttp m_http;
+    int m_maximum = 100;
+    int m_position = 0;
+};
+
+class MessageBoxSink final : public IMessageSink
+{
+public:
+    MessageAnswer Show(const MessageRequest& request) override
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        switch (request.icon) {
+        case MessageIcon::Information: icon = QMessageBox::Information; break;
+        case MessageIcon::Warning: icon = QMessageBox::Warning; break;
+        case MessageIcon::Error: icon = QMessageBox::Critical; break;
+        case MessageIcon::Question: icon = QMessageBox::Question; break;
+        case MessageIcon::None: break;
+        }
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        switch (request.buttons) {
+        case MessageButtons::Ok: buttons = QMessageBox::Ok; break;
+        case MessageButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case MessageButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+        case MessageButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        }
+        QMessageBox box(icon, request.caption, request.text, buttons);
+        switch (box.exec()) {
+        case QMessageBox::Cancel: return MessageAnswer::Cancel;
+        case QMessageBox::Yes: return MessageAnswer::Yes;
+        case QMessageBox::No: return MessageAnswer::No;
+        default: return MessageAnswer::Ok;
+        }
+    }
+};
+
+bool haveWidgets()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+IProgressView* CreateProgressWindow()
+{
+    if (haveWidgets())
+        return new TForm1();
+    return new SilentProgress();
+}
+
+IMessageSink& DefaultModuleSink()
+{
+    static MessageBoxSink boxes;
+    static StderrMessageSink plain;
+    if (haveWidgets())
+        return boxes;
+    return plain;
+}
+
+TForm1::TForm1()
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Suche läuft..."));
+    setFixedSize(328, 146);
+
+    m_http = new TAdvHttp(this);
+    m_http->setObjectName(QStringLiteral("AdvHttp"));
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setGeometry(8, 8, 312, 20);
+
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setGeometry(8, 40, 312, 20);
+    Progress->setRange(0, 100);
+    Progress->setValue(0);
+
+    CancelBtn = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(124, 96, 80, 26);
+    connect(CancelBtn, &QPushButton::clicked, this, [] { CancelCurrentOperation(); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::SetStatus(const QString& text)
+{
+    lblStatus->setText(text);
+}
+
+void TForm1::SetTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+void TForm1::SetMaximum(int maximum)
+{
+    m_maximum = maximum;
+    syncBar();
+}
+
+void TForm1::SetPosition(int position)
+{
+    m_position = position;
+    syncBar();
+}
+
+void TForm1::syncBar()
+{
+    Progress->setMaximum(m_maximum > 0 ? m_maximum : 1);
+    Progress->setValue(std::min(m_position, Progress->maximum()));
+}
+
+void TForm1::ShowWindow()
+{
+    showMinimized();
+}
+
+void TForm1::CloseWindow()
+{
+    close();
+}
+
+void TForm1::Pump()
+{
+    syncBar();
+    QCoreApplication::processEvents();
+}
+
+void TForm1::Release()
+{
+    m_http->OnError = nullptr;
+    m_http->OnStatus = nullptr;
+    m_http->OnRedirect = nullptr;
+    m_http->OnRequestComplete = nullptr;
+    hide();
+    deleteLater();
+}
+
+void TForm1::reject()
+{
+    CancelCurrentOperation();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The one form of a date-time text exchanged between module, programs and database: the locale's
+// short date with a four-digit year, a blank, and HH:mm:ss (German: "12.03.2005 18:30:00").
+QString DateTimeFormat();
+QString DateTimeText(const QDateTime& moment);
+std::string DateTimeText1252(const QDateTime& moment); // the same as single-byte text
+std::optional<QDateTime> ParseDateTimeText(QStringView text);
+std::optional<QDateTime> ParseDateTimeText(std::string_view text);

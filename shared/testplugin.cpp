@@ -1,0 +1,64 @@
+#include "testplugin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <dlfcn.h>
+
+TTestPlugIn::TTestPlugIn(const QString& programDir, const QString& fileName)
+    : m_path(QDir(programDir).absoluteFilePath(fileName))
+{
+}
+
+TTestPlugIn::~TTestPlugIn()
+{
+    Unload();
+}
+
+bool TTestPlugIn::Load()
+{
+    if (m_handle)
+        return true;
+    if (!QFileInfo::exists(m_path)) {
+        m_lastError = QStringLiteral("Das Modul \"%1\" wurde nicht gefunden.").arg(m_path);
+        return false;
+    }
+    // Local binding: the module's own copies of the shared routines stay its own.
+    m_handle = dlopen(QFile::encodeName(m_path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) {
+        const char* reason = dlerror();
+        m_lastError = QStringLiteral("Das Modul \"%1\" konnte nicht geladen werden: %2")
+                          .arg(m_path, QString::fromLocal8Bit(reason ? reason : "unbekannter Fehler"));
+        return false;
+    }
+    m_lastError.clear();
+    return true;
+}
+
+void TTestPlugIn::Unload()
+{
+    if (m_handle) {
+        // Windows of the module that wait for deletion must go before its code does.
+        if (QCoreApplication::instance())
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dlclose(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+void* TTestPlugIn::ResolveSymbol(const char* name)
+{
+    m_lastExport = QString::fromLatin1(name);
+    if (!Load())
+        return nullptr;
+    dlerror();
+    void* symbol = dlsym(m_handle, name);
+    if (!symbol) {
+        m_lastError = QStringLiteral("Die Funktion \"%1\" wurde im Modul \"%2\" nicht gefunden.")
+                          .arg(m_lastExport, m_path);
+        return nullptr;
+    }
+    m_lastError.clear();
+    return symbol;
+}

@@ -1,0 +1,171 @@
+#include "fakeservices.h"
+#include "fetcher.h"
+#include "loopbackserver.h"
+#include "modulestate.h"
+#include "operation.h"
+
+#include <QTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class FetcherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        httplib::Server& r = server.Routes();
+        r.Get("/page", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(5000, 'x') + "|" + req.get_header_value("User-Agent") + "|" +
+                                req.get_header_value("Cookie"),
+                            "text/html");
+            res.set_header("Set-Cookie", "session=abc");
+        });
+        r.Get("/seller", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/list?x=1&SI=tok%2F42&skip=0");
+        });
+        r.Get("/list", [](const httplib::Request&, httplib::Response& res) { res.set_content("list", "text/html"); });
+        r.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("nicht da", "text/html");
+        });
+        r.Get("/locked", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 401;
+            res.set_header("WWW-Authenticate", "Basic realm=\"site\"");
+        });
+        r.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+        r.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/html", [](size_t offset, httplib::DataSink& sink) {
+                if (offset > 100 * 200)
+                    return false;
+                std::this_thread::sleep_for(50ms);
+                return sink.write(std::string(100, 'y').data(), 100);
+            });
+        });
+        server.Start();
+        Module() = ModuleState{};
+    }
+
+    std::string url(const char* path) const { return server.Base() + path; }
+
+    LoopbackServer server;
+    ScopedFakeServices services;
+};
+
+TEST_F(FetcherTest, ReportsProgressAndSendsNeitherCookiesNorOtherAgents)
+{
+    TAdvHttp http;
+    std::vector<QString> texts;
+    http.OnStatus = [&](const QString& t) { texts.push_back(t); };
+    http.SetURL(url("/page"));
+    ASSERT_TRUE(http.Execute());
+    EXPECT_EQ(http.StatusCode(), 200);
+    EXPECT_EQ(http.HeaderLine(0), "HTTP/1.1 200 OK");
+    EXPECT_EQ(http.Text(), std::string(5000, 'x') + "|Mozilla|");
+
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(texts[0], QStringLiteral("Mit Server verbinden..."));
+    EXPECT_EQ(texts[1], QStringLiteral("Mit Server verbunden."));
+    EXPECT_TRUE(texts[2].endsWith(QStringLiteral(" Byte gesendet."))) << qPrintable(texts[2]);
+    EXPECT_TRUE(texts.back().startsWith(QStringLiteral("Noch herunterzuladen: "))) << qPrintable(texts.back());
+
+    // The cookie the server set is not sent back.
+    http.ClearText();
+    ASSERT_TRUE(http.Execute());
+    EXPECT_EQ(http.Text(), std::string(5000, 'x') + "|Mozilla|");
+}
+
+TEST_F(FetcherTest, RedirectCarryingSiSetsTheContinuationToken)
+{
+    PageOperation op(false);
+    ASSERT_TRUE(op.Fetch(url("/seller")));
+    EXPECT_EQ(op.Http().Text(), "list");
+    EXPECT_EQ(Module().search.token, "tok%2F42");
+}
+
+TEST_F(FetcherTest, NotFoundIsHandedToTheCaller)
+{
+    PageOperation op(false);
+    ASSERT_TRUE(op.Fetch(url("/missing")));
+    EXPECT_EQ(op.Http().StatusCode(), 404);
+    EXPECT_EQ(op.Http().HeaderLine(0), "HTTP/1.1 404 Not Found");
+    EXPECT_TRUE(services.messages.Empty());
+}
+
+TEST_F(FetcherTest, AuthenticationFailureSetsTheRetryFlagWithoutAnError)
+{
+    PageOperation op(false);
+    EXPECT_FALSE(op.Fetch(url("/locked")));
+    EXPECT_TRUE(Module().retry);
+    EXPECT_EQ(op.Http().ErrorCode(), InetError::OperationCancelled);
+    EXPECT_TRUE(services.messages.Empty());
+}
+
+struct FailureCase
+{
+    const char* name;
+    std::string path; // appended to the server's base, or a whole address when it has a scheme
+    int code;
+    const char* textPart;
+};
+
+class FetchFailureTest : public FetcherTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(FetchFailureTest, ShowsAnErrorBoxAndRaises)
+{
+    const FailureCase& c = GetParam();
+    const std::string address = c.path.find("://") != std::string::npos ? c.path : server.Base() + c.path;
+    Module().running = true;
+    PageOperation op(false);
+    try {
+        op.Fetch(address);
+        FAIL() << "no exception";
+    } catch (const EInetError& e) {
+        EXPECT_EQ(e.Code(), c.code);
+    }
+    ASSERT_EQ(services.messages.Shown().size(), 1u);
+    EXPECT_EQ(services.messages.Shown()[0].caption, QStringLiteral("Fehler"));
+    EXPECT_EQ(services.messages.Shown()[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(services.messages.LastText().contains(QString::fromUtf8(c.textPart))) << qPrintable(services.messages.LastText());
+    EXPECT_FALSE(Module().running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FetchFailureTest,
+    ::testing::Values(FailureCase{"ConnectionRefused", "http://127.0.0.1:1/x", InetError::CannotConnect, "Verbindung"},
+                      FailureCase{"ServerError", "/broken", InetError::InvalidServerResponse, "500"},
+                      FailureCase{"NotAWebAddress", "file:///etc/passwd", InetError::InvalidServerResponse, "ungültig"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FetcherTest, CancelDuringASlowPageAbortsWithoutAnErrorBox)
+{
+    PageOperation op(false);
+    QTimer::singleShot(300, [] { CancelCurrentOperation(); });
+    try {
+        op.Fetch(url("/slow"));
+        FAIL() << "no exception";
+    } catch (const EInetError& e) {
+        EXPECT_EQ(e.Code(), InetError::OperationCancelled);
+    }
+    EXPECT_TRUE(Module().cancel);
+    EXPECT_FALSE(Module().retry);
+    EXPECT_TRUE(services.messages.Empty());
+    EXPECT_LT(op.Http().Text().size(), 100u * 200u);
+}
+
+TEST(RedirectToken, TakesTextAfterSiUpToTheNextAmpersand)
+{
+    std::string token;
+    EXPECT_TRUE(TokenFromRedirect("http://h/x?a=1&si=abc&b=2", token));
+    EXPECT_EQ(token, "abc");
+    EXPECT_TRUE(TokenFromRedirect("http://h/x?a=1&Si=" + std::string(300, 'z'), token));
+    EXPECT_EQ(token, std::string(255, 'z'));
+    EXPECT_FALSE(TokenFromRedirect("http://h/x?si=abc", token));
+}
+
+} // namespace
