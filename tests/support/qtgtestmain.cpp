@@ -1,14 +1,13 @@
 // The main of every GoogleTest executable: a widget application on the offscreen platform, the
-// German locale, and then the tests.
+// German locale, a temporary home, and then the tests.
+#include "testenv.h"
+
 #include <QApplication>
-#include <QLocale>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("VINDARO_DRY_CLOCK", "1");
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    PrepareTestProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

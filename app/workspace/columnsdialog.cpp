@@ -1,0 +1,73 @@
+#include "columnsdialog.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TColsDlg::TColsDlg(const ColumnLayout& layout, QWidget* parent)
+    : QDialog(parent), m_layout(layout)
+{
+    setObjectName(QStringLiteral("ColsDlg"));
+    setWindowTitle(QStringLiteral("Spalten bearbeiten"));
+    auto* outer = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("Spalten"), this);
+    auto* row = new QHBoxLayout(group);
+    m_list = new QListWidget(group);
+    m_list->setObjectName(QStringLiteral("ColumnList"));
+    m_list->setDragDropMode(QAbstractItemView::InternalMove);
+    for (const ColumnSpec& c : m_layout.Columns()) {
+        auto* item = new QListWidgetItem(c.title, m_list);
+        item->setData(Qt::UserRole, c.field);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
+        item->setCheckState(c.visible ? Qt::Checked : Qt::Unchecked);
+    }
+    row->addWidget(m_list, 1);
+    auto* moves = new QVBoxLayout();
+    auto* up = new QPushButton(QStringLiteral("Nach &oben"), group);
+    auto* down = new QPushButton(QStringLiteral("Nach &unten"), group);
+    connect(up, &QPushButton::clicked, this, [this] { move(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { move(1); });
+    moves->addWidget(up);
+    moves->addWidget(down);
+    moves->addStretch();
+    row->addLayout(moves);
+    outer->addWidget(group);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, &TColsDlg::HelpRequested);
+    outer->addWidget(buttons);
+}
+
+void TColsDlg::move(int delta)
+{
+    const int row = m_list->currentRow();
+    const int target = row + delta;
+    if (row < 0 || target < 0 || target >= m_list->count())
+        return;
+    QListWidgetItem* item = m_list->takeItem(row);
+    m_list->insertItem(target, item);
+    m_list->setCurrentRow(target);
+}
+
+ColumnLayout TColsDlg::Layout() const
+{
+    ColumnLayout out;
+    for (int i = 0; i < m_list->count(); ++i) {
+        const QListWidgetItem* item = m_list->item(i);
+        const int index = m_layout.IndexOf(item->data(Qt::UserRole).toString());
+        if (index < 0)
+            continue;
+        ColumnSpec spec = m_layout.Columns()[index];
+        spec.visible = item->checkState() == Qt::Checked;
+        out.Columns().push_back(spec);
+    }
+    return out;
+}

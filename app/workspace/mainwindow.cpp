@@ -1,0 +1,872 @@
+#include "mainwindow.h"
+
+#include "browserview.h"
+#include "colortext.h"
+#include "columnsdialog.h"
+#include "datetimetext.h"
+#include "daynumber.h"
+#include "helpwindow.h"
+#include "infodialog.h"
+#include "korkeys.h"
+#include "mainactions.h"
+#include "moduleexports.h"
+#include "optionsdialog.h"
+#include "scramble.h"
+#include "secretstore.h"
+#include "services.h"
+#include "statisticsview.h"
+#include "articlestore.h"
+#include "referencedata.h"
+#include "storeformats.h"
+#include "tabcaption.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Product = QStringLiteral("Vindaro");
+// The window's size in its layout, used when no placement is stored.
+const QSize LayoutSize(1000, 700);
+constexpr int SectionPanelMinimum = 60;
+constexpr int SectionPanelLayoutWidth = 200;
+
+QColor colorOf(const QString& text, const QColor& fallback)
+{
+    const std::optional<unsigned> rgb = ColorFromText(text);
+    return rgb ? QColor::fromRgb(*rgb) : fallback;
+}
+
+} // namespace
+
+Tmainfrm::Tmainfrm(Services services)
+    : QMainWindow(nullptr), m_programDir(QDir(services.programDir).absolutePath()), m_secrets(services.secrets),
+      m_settings(std::make_unique<SettingsFile>(ProgramFile(QStringLiteral("kor.ini")))),
+      m_module(std::make_unique<TTestPlugIn>(m_programDir)), m_store(std::make_unique<ArticleStore>()), m_reference(std::make_unique<ReferenceData>()),
+      m_columns(ColumnLayout::Defaults())
+{
+    setObjectName(QStringLiteral("Tmainfrm"));
+    setWindowTitle(Product);
+    resize(LayoutSize);
+    m_actions = new MainActions(this);
+    m_pageFactory = std::move(services.pageFactory);
+    buildViews();
+    m_browser->SetSiteAddresses([this](unsigned index) { return TheURL(index); });
+    m_browser->SetToolbarActions(m_actions->BrowserBackCmd, m_actions->BrowserForwardCmd, m_actions->BrowserCancelCmd,
+                                 m_actions->BrowserRefreshCmd, m_actions->BrowserNewWindowCmd,
+                                 m_actions->BrowserLoginCmd, m_actions->BrowserImportCmd);
+    buildStatusBar();
+    wireCommands();
+
+    m_sTimer = new QTimer(this);
+    m_sTimer->setInterval(500);
+    connect(m_sTimer, &QTimer::timeout, this, &Tmainfrm::STimerTimer);
+    m_dateTimer = new QTimer(this);
+    m_dateTimer->setInterval(60000);
+    connect(m_dateTimer, &QTimer::timeout, this, &Tmainfrm::updateDatePanel);
+    m_dateTimer->start();
+    qApp->installEventFilter(this);
+}
+
+Tmainfrm::~Tmainfrm()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString Tmainfrm::ProgramFile(const QString& name) const
+{
+    return QDir(m_programDir).filePath(name);
+}
+
+void Tmainfrm::buildViews()
+{
+    m_mainPages = new QStackedWidget(this);
+    m_mainPages->setObjectName(QStringLiteral("mainPages"));
+
+    auto* articles = new QWidget(m_mainPages);
+    articles->setObjectName(QStringLiteral("Auktionen"));
+    auto* articlesLayout = new QVBoxLayout(articles);
+    articlesLayout->setContentsMargins(0, 0, 0, 0);
+    m_secSplitter = new QSplitter(Qt::Horizontal, articles);
+    m_secSplitter->setObjectName(QStringLiteral("SecSplitter"));
+    m_sectionPanel = new QWidget(m_secSplitter);
+    m_sectionPanel->setObjectName(QStringLiteral("SectionPanel"));
+    m_sectionPanel->setMinimumWidth(SectionPanelMinimum);
+    m_sectionPanel->setLayout(new QVBoxLayout());
+    m_sectionPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QTabWidget(m_secSplitter);
+    m_pages->setObjectName(QStringLiteral("Pages"));
+    m_pages->setTabsClosable(false);
+    m_secSplitter->addWidget(m_sectionPanel);
+    m_secSplitter->addWidget(m_pages);
+    m_secSplitter->setStretchFactor(1, 1);
+    m_secSplitter->setCollapsible(0, false);
+    m_secSplitter->setSizes({SectionPanelLayoutWidth, LayoutSize.width() - SectionPanelLayoutWidth});
+    articlesLayout->addWidget(m_secSplitter);
+    m_mainPages->addWidget(articles);
+
+    m_browser = new TBrowserView(m_pageFactory, m_mainPages);
+    m_mainPages->addWidget(m_browser);
+    m_statistics = new TStatisticsView(m_mainPages);
+    m_mainPages->addWidget(m_statistics);
+    setCentralWidget(m_mainPages);
+}
+
+void Tmainfrm::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    m_datePanel = new QLabel(bar);
+    m_datePanel->setObjectName(QStringLiteral("DatePanel"));
+    m_datePanel->setMinimumWidth(126);
+    m_expiredPanel = new QLabel(QStringLiteral(" 0 "), bar);
+    m_expiredPanel->setObjectName(QStringLiteral("ExpiredPanel"));
+    m_expiredPanel->setStatusTip(
+        QStringLiteral("Zeigt die Anzahl der unvollständig gespeicherten Artikel, die ABGELAUFEN sind, an"));
+    m_expiredPanel->setToolTip(m_expiredPanel->statusTip());
+    m_messagePanel = new QLabel(bar);
+    m_messagePanel->setObjectName(QStringLiteral("MessagePanel"));
+    bar->addWidget(m_datePanel);
+    bar->addWidget(m_expiredPanel);
+    bar->addWidget(m_messagePanel, 1);
+    m_gauge = new QProgressBar(bar);
+    m_gauge->setObjectName(QStringLiteral("Gauge"));
+    m_gauge->setRange(0, 100);
+    m_gauge->setMaximumWidth(150);
+    m_gauge->hide();
+    updateDatePanel();
+}
+
+void Tmainfrm::updateDatePanel()
+{
+    const QDateTime now = HostServices::Clock().Now();
+    const QString date = DateTimeFormat().section(QLatin1Char(' '), 0, 0);
+    m_datePanel->setText(QLocale().toString(now.date(), QStringLiteral("ddd, ")) + QLocale().toString(now.date(), date));
+}
+
+void Tmainfrm::wireCommands()
+{
+    MainActions& a = *m_actions;
+    connect(a.FindExitCmd, &QAction::triggered, this, &QWidget::close);
+    connect(a.AuctionsCmd, &QAction::triggered, this, &Tmainfrm::ShowArticlesView);
+    connect(a.ViewAuctionsCmd, &QAction::triggered, this, &Tmainfrm::ShowArticlesView);
+    connect(a.BrowserCmd, &QAction::triggered, this, &Tmainfrm::ShowBrowserView);
+    connect(a.ViewBrowserCmd, &QAction::triggered, this, &Tmainfrm::ShowBrowserView);
+    connect(a.StatisticsCmd, &QAction::triggered, this, &Tmainfrm::ShowStatisticsView);
+    connect(a.ViewStatisticsCmd, &QAction::triggered, this, &Tmainfrm::ShowStatisticsView);
+    connect(a.ViewSectionsCmd, &QAction::toggled, this, [this](bool on) { m_sectionPanel->setVisible(on); });
+    connect(a.StartAlarmCmd, &QAction::triggered, this, &Tmainfrm::StartAlarmCmdExecute);
+    connect(a.ViewOptionsCmd, &QAction::triggered, this, &Tmainfrm::ViewOptionsCmdExecute);
+    connect(a.HelpHelpCmd, &QAction::triggered, this, [this] { ShowHelp(QStringLiteral("einfuehrung")); });
+    connect(a.HelpInfoCmd, &QAction::triggered, this, &Tmainfrm::HelpInfoCmdExecute);
+    connect(a.EditColsCmd, &QAction::triggered, this, &Tmainfrm::EditColsCmdExecute);
+
+    connect(a.EbayStartCmd, &QAction::triggered, this, [this] { openSitePage(0); });
+    connect(a.EbayMyEbayCmd, &QAction::triggered, this, [this] { openSitePage(2); });
+    connect(a.EbayTimeCmd, &QAction::triggered, this, [this] { openSitePage(1); });
+    connect(a.TrackArticleCmd, &QAction::triggered, this, &Tmainfrm::TrackArticleCmdExecute);
+
+    connect(a.BrowserBackCmd, &QAction::triggered, m_browser, &TBrowserView::Back);
+    connect(a.BrowserForwardCmd, &QAction::triggered, m_browser, &TBrowserView::Forward);
+    connect(a.BrowserCancelCmd, &QAction::triggered, m_browser, &TBrowserView::Stop);
+    connect(a.BrowserRefreshCmd, &QAction::triggered, m_browser, &TBrowserView::Refresh);
+    connect(a.BrowserNewWindowCmd, &QAction::triggered, this, [this] {
+        if (m_view == View::Browser) {
+            m_browser->NewWindow();
+            RemovePanelsAfterThird();
+        }
+    });
+    connect(a.BrowserCloseCmd, &QAction::triggered, m_browser, &TBrowserView::CloseCurrent);
+    connect(a.BrowserCloseAllCmd, &QAction::triggered, m_browser, &TBrowserView::CloseAll);
+    connect(a.BrowserCloseExtraCmd, &QAction::triggered, m_browser, &TBrowserView::CloseExtra);
+    connect(a.CloseSearchKeyCmd, &QAction::triggered, this, [this] {
+        if (m_view == View::Browser)
+            m_browser->CloseCurrent();
+        else
+            m_actions->FindCloseSearchCmd->trigger();
+    });
+
+    // The browser's tabs: double click closes, the pop-up menu offers the three close commands.
+    QTabBar* tabs = m_browser->Pages()->tabBar();
+    connect(tabs, &QTabBar::tabBarDoubleClicked, this, [this](int index) {
+        if (index >= 0) {
+            m_browser->SetCurrentIndex(index);
+            m_browser->CloseCurrent();
+        }
+    });
+    tabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabs, &QWidget::customContextMenuRequested, this, [this, tabs](const QPoint& pos) {
+        const int index = tabs->tabAt(pos);
+        if (index >= 0)
+            m_browser->SetCurrentIndex(index);
+        UpdateActions();
+        m_actions->BrowserPop->popup(tabs->mapToGlobal(pos));
+    });
+
+    connect(m_browser, &TBrowserView::CaptionChanged, this, [this](const QString& caption) {
+        if (m_view == View::Browser)
+            setCaption(caption);
+    });
+    connect(m_browser, &TBrowserView::StatusText, this, [this](const QString& text) { ShowStatus(text); });
+    connect(m_browser, &TBrowserView::GaugeNeeded, this, [this] {
+        if (StatusPanelCount() == 3)
+            AddStatusPanel(m_gauge);
+    });
+    connect(m_browser, &TBrowserView::GaugeProgress, this, [this](int percent) {
+        if (StatusPanelCount() >= 4)
+            m_gauge->setValue(percent);
+    });
+    connect(m_browser, &TBrowserView::GaugeDone, this, &Tmainfrm::RemovePanelsAfterThird);
+    connect(m_browser, &TBrowserView::StateChanged, this, &Tmainfrm::ScheduleUpdate);
+
+    // Commands whose behaviour arrives with their subsystems stay off until then.
+    for (QAction* pending : {a.FindNewSearchCmd, a.FindCloseAndSearchCmd, a.FindNewDBSearch, a.FindCloseSearchCmd,
+                             a.FindCloseAllCmd, a.FindUpdateCmd, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd,
+                             a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.AuctionWatchCmd,
+                             a.AuctionSaveCmd, a.InvertSelCmd, a.SelectAllCmd, a.ViewWatchLstCmd, a.ManageFavsCmd,
+                             a.AddToFavsCmd, a.ExportCmd, a.ImportCmd, a.BrowserLoginCmd, a.BrowserImportCmd})
+        pending->setProperty("vindaro.pending", true);
+    UpdateActions();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+bool Tmainfrm::StartUp()
+{
+    // 1. Caption.
+    setCaption(Product);
+
+    // 2.-3. The site module and the decimal separator of its prices.
+    const QString modulePath = ProgramFile(QStringLiteral("rules.so"));
+    if (!QFileInfo::exists(modulePath)) {
+        ShowMessage(MessageIcon::Error, Product,
+                    QStringLiteral("Die Datei ") + QDir(m_programDir).filePath(QString()) +
+                        QStringLiteral("rules.so konnte nicht gefunden werden. Sie ist jedoch wichtig für die "
+                                       "Ausführung! Installiere das Programm erneut."));
+    }
+    m_decimalSeparator = QLatin1Char(',');
+    if (m_module->Load()) {
+        if (auto getSeparator = VINDARO_RESOLVE(*m_module, GetDecimalSeparator))
+            m_decimalSeparator = QLatin1Char(getSeparator());
+    }
+    Amount::SetDecimalSeparator(m_decimalSeparator);
+
+    // 4.-5. The database.
+    const QString dbPath = StoreDatabase::PathIn(m_programDir);
+    switch (m_store->Open(m_programDir)) {
+    case StoreDatabase::OpenResult::Opened: break;
+    case StoreDatabase::OpenResult::Missing:
+        ShowMessage(MessageIcon::Error, Product,
+                    QStringLiteral("Die Datei \"") + dbPath +
+                        QStringLiteral("\" konnte nicht gefunden werden. Sie ist jedoch wichtig für die Ausführung! "
+                                       "Installiere das Programm erneut oder kopiere die Datei wieder in das "
+                                       "Verzeichnis.\nDas Programm wird jetzt beendet."));
+        return false;
+    case StoreDatabase::OpenResult::Failed:
+        // Every later step needs the database: the program ends after saying why.
+        ShowMessage(MessageIcon::Error, Product,
+                    m_store->LastError() + QStringLiteral("\nDas Programm wird jetzt beendet."));
+        return false;
+    }
+
+    // 6. Top-level categories.
+    if (!m_reference->LoadTopCategories(m_store->Categories()))
+        ShowError(m_store->Categories().LastError());
+
+    // 7. Placement.
+    restorePlacement();
+
+    // 8. The column template.
+    m_columns = ColumnLayout::Defaults();
+    const QString colsPath = ProgramFile(QStringLiteral("cols.dat"));
+    if (QFileInfo::exists(colsPath))
+        m_columns.Load(colsPath);
+
+    // 9.-10. Tabs, timer, the article address template.
+    StopRemainingTime();
+    if (auto getArticleUrl = VINDARO_RESOLVE(*m_module, GetArticleURL))
+        m_articleUrl = QString::fromLatin1(getArticleUrl(0));
+
+    // 12. and 17. The mouse gestures in the menus' shortcut column.
+    m_actions->ArticleDisplayCmd->setText(m_actions->ArticleDisplayCmd->text() + QStringLiteral("\tDoppelklick"));
+    m_actions->ArticleDisplayExtraCmd->setText(m_actions->ArticleDisplayExtraCmd->text() +
+                                               QStringLiteral("\tAlt+Doppelklick"));
+    m_actions->BrowserCloseCmd->setText(m_actions->BrowserCloseCmd->text() + QStringLiteral("\tDoppelklick"));
+    m_actions->FindCloseSearchCmd->setText(m_actions->FindCloseSearchCmd->text() + QStringLiteral("\tDoppelklick"));
+
+    // 13.-14. Saved choices.
+    m_actions->AddPageCmd->setChecked(m_settings->Get(KorKeys::AddPage));
+    m_bitTimeColor = colorOf(m_settings->Get(KorKeys::BitTimeColor), Qt::red);
+    m_noTimeColor = colorOf(m_settings->Get(KorKeys::NoTimeColor), Qt::blue);
+
+    // A password an older version kept in the file moves into the secret service.
+    migrateOldPassword();
+
+    // 15. The update question.
+    askForUpdate();
+
+    // 18.-19. The section panel.
+    const int splitterPos = m_settings->Get(KorKeys::SecSplitterPos);
+    const int width = splitterPos >= 0 ? std::max(splitterPos, SectionPanelMinimum) : SectionPanelLayoutWidth;
+    m_secSplitter->setSizes({width, std::max(100, this->width() - width)});
+    const bool sectionsVisible = m_settings->Get(KorKeys::SectionsVisible);
+    m_actions->ViewSectionsCmd->setChecked(sectionsVisible);
+    m_sectionPanel->setVisible(sectionsVisible);
+
+    // 20.-21. Currencies and regions through the module; the count of ended incomplete articles.
+    loadReferenceTables();
+    UpdateExpiredCount();
+
+    // 22. The statistics view's choices.
+    fillStatisticsChoices();
+
+    // 23. The alarm program.
+    startAlarmIfWanted();
+
+    m_startedUp = true;
+    UpdateActions();
+    return true;
+}
+
+void Tmainfrm::restorePlacement()
+{
+    IniFile& ini = m_settings->Ini();
+    const bool stored = ini.Sections().contains(QString::fromLatin1(KorKeys::Dimensions), Qt::CaseInsensitive);
+    if (stored) {
+        const QRect rect(m_settings->Get(KorKeys::DimLeft), m_settings->Get(KorKeys::DimTop),
+                         m_settings->Has(KorKeys::DimWidth) ? m_settings->Get(KorKeys::DimWidth) : LayoutSize.width(),
+                         m_settings->Has(KorKeys::DimHeight) ? m_settings->Get(KorKeys::DimHeight) : LayoutSize.height());
+        resize(rect.size().expandedTo(QSize(200, 150)));
+        move(rect.topLeft());
+        m_maximiseOnShow = m_settings->Get(KorKeys::DimWindowState).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    } else {
+        // First start: centred in the layout size, maximised as the layout says.
+        resize(LayoutSize);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(LayoutSize.width() / 2, LayoutSize.height() / 2));
+        m_maximiseOnShow = true;
+    }
+}
+
+void Tmainfrm::ShowRestored()
+{
+    if (m_maximiseOnShow)
+        showMaximized();
+    else
+        showNormal();
+}
+
+void Tmainfrm::askForUpdate()
+{
+    const QString last = m_settings->Get(KorKeys::LastUpdateCheck);
+    const int days = m_settings->Get(KorKeys::CheckUpdateDays);
+    const QDateTime now = HostServices::Clock().Now();
+    if (!IsUpdateQuestionDue(last, days, now))
+        return;
+    const MessageAnswer answer = ShowMessage(
+        MessageIcon::Question, QStringLiteral("Aktualisierung"),
+        QStringLiteral("Eine Suche nach Aktualisierungen sollte regelmäßig durchgeführt werden, auch beim allerersten "
+                       "Start.\n\nVindaro wurde unabhängig von eBay entwickelt. Die eBay-Seiten können sich deshalb "
+                       "ohne Vorankündigung ändern und so zu fehlerhaften Darstellungen im Programm führen. Deswegen "
+                       "sollte in regelmäßigen Abständen (standardmäßig automatisch alle 7 Tage) ein "
+                       "Aktualiserungs-Check vorgenommen werden.\n\nWollen Sie jetzt nach Aktualisierungen suchen "
+                       "(dauert auch nicht lange)?\nSpäter auch über Suche|Nach Aktualisierungen suchen..."),
+        MessageButtons::YesNo);
+    if (answer == MessageAnswer::Yes) {
+        emit UpdateCentreRequested();
+        if (m_actions->FindUpdateCmd->isEnabled())
+            m_actions->FindUpdateCmd->trigger();
+    }
+    m_settings->Set(KorKeys::LastUpdateCheck, DayNumberText(HostServices::Clock().Now(), m_decimalSeparator));
+}
+
+void Tmainfrm::migrateOldPassword()
+{
+    const QString scrambled = m_settings->Get(KorKeys::Pass);
+    if (!m_settings->Has(KorKeys::Pass))
+        return;
+    if (!scrambled.isEmpty() && m_secrets) {
+        const std::string plain = ScrambleText(scrambled.toLatin1().toStdString());
+        QString error;
+        if (!m_secrets->WritePassword(QString::fromLatin1(plain.c_str()), &error)) {
+            ShowMessage(MessageIcon::Warning, Product,
+                        QStringLiteral("Der Passwortspeicher des Desktops antwortet nicht. Das gespeicherte "
+                                       "eBay-Passwort gilt nur bis zum Ende dieser Sitzung; gib es danach unter "
+                                       "Ansicht|Optionen erneut ein."));
+        }
+    }
+    // Never kept in the file any longer.
+    m_settings->Remove(KorKeys::Pass);
+}
+
+void Tmainfrm::fillStatisticsChoices()
+{
+    QStringList shortcuts;
+    for (const CurrMemData::Row& row : m_reference->Currencies().Rows())
+        shortcuts << row.shortcut;
+    m_statistics->SetCurrencies(shortcuts);
+    auto select = [](QComboBox* combo, int index, int fallback) {
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : fallback);
+    };
+    select(m_statistics->CurrCombo, m_settings->Get(KorKeys::StatCurrSel), 2);
+    select(m_statistics->ViewCombo, m_settings->Get(KorKeys::StatViewSel), 0);
+    select(m_statistics->DataCombo, m_settings->Get(KorKeys::StatDataSel), 0);
+    select(m_statistics->TypeCombo, m_settings->Get(KorKeys::StatTypeSel), 1);
+}
+
+void Tmainfrm::loadReferenceTables()
+{
+    // Without the module the tables stay empty; the failure was told at start and is told again by
+    // every command that needs the module.
+    if (!m_module->IsLoaded())
+        return;
+    if (!m_reference->LoadCurrencies(*m_module))
+        ShowError(m_module->LastError());
+    else if (!m_reference->LoadRegions(*m_module))
+        ShowError(m_module->LastError());
+}
+
+void Tmainfrm::startAlarmIfWanted()
+{
+    const QString alarmIni = ProgramFile(QStringLiteral("alarm.ini"));
+    if (!QFileInfo::exists(alarmIni))
+        return;
+    const SettingsFile alarm(alarmIni);
+    if (alarm.Get(AlarmKeys::StartupKOR))
+        StartAlarmCmdExecute();
+}
+
+void Tmainfrm::StartAlarmCmdExecute()
+{
+    const QString program = ProgramFile(QStringLiteral("alarm"));
+    if (!QProcess::startDetached(program, {}, m_programDir))
+        ShowError(QStringLiteral("Klaxira (\"%1\") konnte nicht gestartet werden.").arg(program));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shutdown
+
+void Tmainfrm::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (m_settings->Get(KorKeys::CloseConfirm)) {
+        const MessageAnswer answer = ShowMessage(MessageIcon::Question, QStringLiteral("Beenden"),
+                                                 QStringLiteral("Willst Du Vindaro wirklich beenden?"),
+                                                 MessageButtons::YesNo);
+        if (answer != MessageAnswer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    m_closing = true;
+    StopRemainingTime();
+    savePlacement();
+    saveState();
+    // The module stays loaded until the process ends.
+    event->accept();
+}
+
+void Tmainfrm::savePlacement()
+{
+    if (isMaximized()) {
+        m_settings->Set(KorKeys::DimWindowState, QStringLiteral("True"));
+        return;
+    }
+    m_settings->Set(KorKeys::DimWindowState, QStringLiteral("False"));
+    const QRect frame = normalGeometry();
+    m_settings->Set(KorKeys::DimTop, frame.top());
+    m_settings->Set(KorKeys::DimLeft, frame.left());
+    m_settings->Set(KorKeys::DimWidth, frame.width());
+    m_settings->Set(KorKeys::DimHeight, frame.height());
+}
+
+void Tmainfrm::saveState()
+{
+    if (!m_columns.Save(ProgramFile(QStringLiteral("cols.dat"))))
+        ShowError(QStringLiteral("Die Spalteneinstellungen konnten nicht in \"%1\" gespeichert werden.")
+                      .arg(ProgramFile(QStringLiteral("cols.dat"))));
+    m_settings->Set(KorKeys::AddPage, m_actions->AddPageCmd->isChecked());
+    const QList<int> sizes = m_secSplitter->sizes();
+    if (!sizes.isEmpty() && sizes.first() > 0)
+        m_settings->Set(KorKeys::SecSplitterPos, sizes.first());
+    m_settings->Set(KorKeys::SectionsVisible, m_actions->ViewSectionsCmd->isChecked());
+    if (m_selectedSection) {
+        if (const std::optional<int> section = m_selectedSection())
+            m_settings->Set(KorKeys::SecLastSel, *section);
+    }
+    m_settings->Set(KorKeys::StatCurrSel, m_statistics->CurrCombo->currentIndex());
+    m_settings->Set(KorKeys::StatViewSel, m_statistics->ViewCombo->currentIndex());
+    m_settings->Set(KorKeys::StatDataSel, m_statistics->DataCombo->currentIndex());
+    m_settings->Set(KorKeys::StatTypeSel, m_statistics->TypeCombo->currentIndex());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services
+
+void* Tmainfrm::ModuleExport(const char* name)
+{
+    void* symbol = m_module->ResolveSymbol(name);
+    if (!symbol)
+        ShowError(m_module->LastError());
+    return symbol;
+}
+
+QString Tmainfrm::TheURL(unsigned index)
+{
+    auto getTheUrl = reinterpret_cast<decltype(&::GetTheURL)>(ModuleExport("GetTheURL"));
+    if (!getTheUrl)
+        return {};
+    const char* text = getTheUrl(index);
+    return text ? QString::fromLatin1(text) : QString();
+}
+
+void Tmainfrm::ShowStatus(const QString& text)
+{
+    m_messagePanel->setText(QStringLiteral(" ") + text);
+}
+
+QString Tmainfrm::StatusText() const
+{
+    return m_messagePanel->text();
+}
+
+QString Tmainfrm::ExpiredCountText() const
+{
+    return m_expiredPanel->text();
+}
+
+void Tmainfrm::UpdateExpiredCount()
+{
+    const std::optional<qint64> count = m_store->Articles().CountExpiredIncomplete();
+    if (count)
+        m_expiredPanel->setText(QStringLiteral(" %1 ").arg(*count));
+    else
+        ShowError(m_store->Articles().LastError());
+}
+
+void Tmainfrm::SetSearchCommandsEnabled(bool enabled)
+{
+    m_siteRequestRunning = !enabled;
+    UpdateActions();
+}
+
+void Tmainfrm::ShowHelp(const QString& topic)
+{
+    if (!m_help) {
+        m_help = new THelpfrm(m_programDir, this);
+        m_help->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_help->ShowTopic(topic);
+    m_help->show();
+    m_help->raise();
+}
+
+void Tmainfrm::OpenInBrowser(const QString& address, bool switchView)
+{
+    if (switchView)
+        ShowBrowserView();
+    m_browser->OpenInBrowser(address);
+    ScheduleUpdate();
+}
+
+void Tmainfrm::openSitePage(unsigned index, const QString& number)
+{
+    QString address = TheURL(index);
+    if (address.isEmpty() || address == QLatin1String("error"))
+        return;
+    if (!number.isNull())
+        address.replace(QStringLiteral("%s"), number);
+    OpenInBrowser(address, true);
+}
+
+void Tmainfrm::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+void Tmainfrm::ShowArticlesView()
+{
+    m_view = View::Articles;
+    m_browser->SetShown(false);
+    m_mainPages->setCurrentIndex(0);
+    if (QWidget* tab = m_pages->currentWidget())
+        tab->setFocus();
+    refreshStatusLine();
+    if (m_timerTarget.isValid() && m_timeLabel && m_timeLabel())
+        m_sTimer->start();
+    setCaption(Product);
+    m_actions->ViewAuctionsCmd->setChecked(true);
+    m_actions->AuctionsCmd->setChecked(true);
+    RemovePanelsAfterThird();
+    UpdateActions();
+}
+
+void Tmainfrm::ShowBrowserView()
+{
+    m_view = View::Browser;
+    m_mainPages->setCurrentIndex(1);
+    m_browser->SetShown(true);
+    m_sTimer->stop();
+    setCaption(m_browser->WindowCaption());
+    m_actions->ViewBrowserCmd->setChecked(true);
+    m_actions->BrowserCmd->setChecked(true);
+    if (!m_browserShownOnce) {
+        m_browserShownOnce = true;
+        m_browser->OpenInBrowser(QUrl::fromLocalFile(ProgramFile(QStringLiteral("Html/index.html"))).toString());
+    }
+    m_browser->FocusAddressField();
+    UpdateActions();
+}
+
+void Tmainfrm::ShowStatisticsView()
+{
+    m_view = View::Statistics;
+    m_browser->SetShown(false);
+    m_mainPages->setCurrentIndex(2);
+    m_sTimer->stop();
+    setCaption(Product);
+    m_actions->ViewStatisticsCmd->setChecked(true);
+    m_actions->StatisticsCmd->setChecked(true);
+    RemovePanelsAfterThird();
+    UpdateActions();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status bar
+
+void Tmainfrm::AddStatusPanel(QWidget* panel)
+{
+    if (m_extraPanels.contains(panel))
+        return;
+    statusBar()->addWidget(panel);
+    panel->show();
+    m_extraPanels.push_back(panel);
+}
+
+void Tmainfrm::RemovePanelsAfterThird()
+{
+    for (QWidget* panel : std::as_const(m_extraPanels)) {
+        statusBar()->removeWidget(panel);
+        panel->hide();
+    }
+    m_extraPanels.clear();
+}
+
+int Tmainfrm::StatusPanelCount() const
+{
+    return 3 + static_cast<int>(m_extraPanels.size());
+}
+
+void Tmainfrm::refreshStatusLine()
+{
+    if (!m_hint.isEmpty())
+        ShowStatus(m_hint);
+    else if (m_view == View::Articles && m_tabStatus)
+        ShowStatus(m_tabStatus());
+    else if (m_view != View::Browser)
+        m_messagePanel->clear();
+}
+
+bool Tmainfrm::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // Hints go to the message panel, not to a temporary status bar message.
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip != m_hint) {
+            m_hint = tip;
+            refreshStatusLine();
+        }
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remaining time
+
+void Tmainfrm::StartRemainingTime(const QDateTime& end)
+{
+    m_timerTarget = end;
+    m_sTimer->start();
+    STimerTimer();
+}
+
+void Tmainfrm::StopRemainingTime()
+{
+    m_sTimer->stop();
+}
+
+bool Tmainfrm::RemainingTimeRunning() const
+{
+    return m_sTimer->isActive();
+}
+
+void Tmainfrm::STimerTimer()
+{
+    if (m_view != View::Articles || !m_timeLabel)
+        return;
+    QLabel* label = m_timeLabel();
+    if (!label || !m_timerTarget.isValid())
+        return;
+    const RemainingTime remaining = RemainingTimeAt(m_timerTarget, HostServices::Clock().Now());
+    QColor color = Qt::black;
+    if (remaining.tone == RemainingTime::Tone::Soon)
+        color = m_bitTimeColor;
+    else if (remaining.tone == RemainingTime::Tone::Ended)
+        color = m_noTimeColor;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setText(remaining.text);
+    if (remaining.tone == RemainingTime::Tone::Ended)
+        m_sTimer->stop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void Tmainfrm::ScheduleUpdate()
+{
+    if (m_updateScheduled)
+        return;
+    m_updateScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_updateScheduled = false;
+        UpdateActions();
+    });
+}
+
+bool Tmainfrm::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn: ScheduleUpdate(); break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tmainfrm::UpdateActions()
+{
+    MainActions& a = *m_actions;
+    const QList<QAction*> all = findChildren<QAction*>();
+    for (QAction* action : all)
+        if (action->property("vindaro.pending").toBool())
+            action->setEnabled(false);
+
+    // The busy lock: nothing may start a second site request.
+    const bool idle = !m_siteRequestRunning;
+    a.cbPage->setEnabled(idle && a.cbPage->count() > 0);
+    a.FavsMenu->setEnabled(idle);
+
+    const int tabs = m_browser->TabCount();
+    for (QAction* action : {a.BrowserBackCmd, a.BrowserForwardCmd, a.BrowserCancelCmd, a.BrowserRefreshCmd,
+                            a.BrowserCloseCmd, a.BrowserCloseAllCmd})
+        action->setEnabled(tabs > 0);
+    a.BrowserCloseExtraCmd->setEnabled(tabs > 1);
+    a.TrackArticleCmd->setEnabled(trackArticleEnabled());
+}
+
+bool Tmainfrm::trackArticleEnabled()
+{
+    if (BrowserPage* page = m_browser->CurrentBrowser()) {
+        const QString address = page->Url().toString();
+        const QString redirect = QString(m_articleUrl).replace(QStringLiteral("%%"), QStringLiteral("%"))
+                                     .replace(QStringLiteral("%s"), QString());
+        if (!m_articleUrl.isEmpty() && address.contains(redirect, Qt::CaseInsensitive))
+            return true;
+        // After the redirect the page shows the article page's own address.
+        const QString articlePage = m_module->IsLoaded() ? TheURL(14).replace(QStringLiteral("%s"), QString()) : QString();
+        if (!articlePage.isEmpty() && address.contains(articlePage, Qt::CaseInsensitive))
+            return true;
+        if (m_view == View::Browser)
+            return false;
+    }
+    return m_view == View::Articles && m_currentStoredArticle && !m_currentStoredArticle().isEmpty();
+}
+
+void Tmainfrm::TrackArticleCmdExecute()
+{
+    QString number;
+    if (m_view == View::Articles) {
+        if (m_currentStoredArticle)
+            number = m_currentStoredArticle();
+    } else if (m_view == View::Browser) {
+        if (BrowserPage* page = m_browser->CurrentBrowser())
+            number = ArticleNumberFromAddress(page->Url().toString(),
+                                              QString(m_articleUrl).replace(QStringLiteral("%%"), QStringLiteral("%")));
+    } else {
+        return;
+    }
+    if (number.isEmpty())
+        return;
+    openSitePage(3, number);
+}
+
+void Tmainfrm::ViewOptionsCmdExecute()
+{
+    MemorySecretStore none;
+    ISecretStore& secrets = m_secrets ? *m_secrets : none;
+    const OptionsValues before = ReadOptions(*m_settings, secrets, m_bitTimeColor, m_noTimeColor);
+    TOptionsfrm dialog(this);
+    dialog.SetValues(before);
+    connect(&dialog, &TOptionsfrm::EditColumnsRequested, this, &Tmainfrm::EditColsCmdExecute);
+    connect(&dialog, &TOptionsfrm::HelpRequested, this, &Tmainfrm::ShowHelp);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const OptionsValues after = dialog.Values();
+    if (!ApplyOptions(*m_settings, secrets, before, after)) {
+        ShowMessage(MessageIcon::Warning, QStringLiteral("Optionen"),
+                    QStringLiteral("Der Passwortspeicher des Desktops antwortet nicht. Das Passwort gilt deshalb nur "
+                                   "bis zum Ende dieser Sitzung."));
+    }
+    m_bitTimeColor = after.bitTime;
+    m_noTimeColor = after.noTime;
+    emit ColorsChanged();
+}
+
+void Tmainfrm::HelpInfoCmdExecute()
+{
+    QString version;
+    if (auto getVersion = reinterpret_cast<decltype(&::GetVersion)>(ModuleExport("GetVersion")))
+        version = QString::fromLatin1(getVersion());
+    TInfofrm dialog(m_programDir, version, this);
+    dialog.exec();
+}
+
+void Tmainfrm::EditColsCmdExecute()
+{
+    TColsDlg dialog(m_columns, this);
+    connect(&dialog, &TColsDlg::HelpRequested, this, [this] { ShowHelp(QStringLiteral("optionen")); });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_columns = dialog.Layout();
+    emit ColumnLayoutChanged();
+}

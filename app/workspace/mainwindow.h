@@ -1,0 +1,207 @@
+#pragma once
+
+#include "browserpage.h"
+#include "columnlayout.h"
+#include "remainingtime.h"
+#include "settings.h"
+#include "testplugin.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ISecretStore;
+class MainActions;
+class QLabel;
+class QProgressBar;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class ArticleStore;
+class ReferenceData;
+class TBrowserView;
+class THelpfrm;
+class TStatisticsView;
+
+// The main window "Vindaro": the articles, browser and statistics views, the menus and tool bars,
+// the status bar and the remaining-time display. It owns the program's services (module holder,
+// settings file, database) and hands them to the subsystems.
+class Tmainfrm final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Tmainfrm)
+
+public:
+    struct Services
+    {
+        QString programDir;             // every file of the program comes from here
+        ISecretStore* secrets = nullptr; // the site password
+        BrowserPageFactory pageFactory;  // browser pages (tests use light ones)
+    };
+
+    enum class View
+    {
+        Articles,
+        Browser,
+        Statistics,
+    };
+
+    explicit Tmainfrm(Services services);
+    ~Tmainfrm() override;
+
+    // Runs the start-up steps. False when the program has to end (no database).
+    bool StartUp();
+    // Shows the window as the start-up restored it (maximised or normal).
+    void ShowRestored();
+
+    // Services for the subsystems.
+    QString ProgramDir() const { return m_programDir; }
+    QString ProgramFile(const QString& name) const;
+    SettingsFile& Settings() { return *m_settings; }
+    TTestPlugIn& Module() { return *m_module; }
+    ArticleStore& Store() { return *m_store; }
+    ReferenceData& Reference() { return *m_reference; }
+    MainActions& Actions() { return *m_actions; }
+    ColumnLayout& ColumnTemplate() { return m_columns; }
+    QString ArticleUrlTemplate() const { return m_articleUrl; }
+    QChar DecimalSeparator() const { return m_decimalSeparator; }
+    QColor BitTimeColor() const { return m_bitTimeColor; }
+    QColor NoTimeColor() const { return m_noTimeColor; }
+    TBrowserView& Browser() { return *m_browser; }
+    TStatisticsView& Statistics() { return *m_statistics; }
+    QTabWidget& ArticleTabs() { return *m_pages; }
+
+    // Looks an export of the site module up right before the call; null after the failure was shown.
+    void* ModuleExport(const char* name);
+    // The module's fixed address or pattern of that index; empty when the module failed.
+    QString TheURL(unsigned index);
+
+    void ShowStatus(const QString& text);
+    QString StatusText() const;
+    QString ExpiredCountText() const;
+    void UpdateExpiredCount();
+    void SetSearchCommandsEnabled(bool enabled);
+    bool SiteRequestRunning() const { return m_siteRequestRunning; }
+    void ShowHelp(const QString& topic);
+    void OpenInBrowser(const QString& address, bool switchView);
+
+    View CurrentView() const { return m_view; }
+    void ShowArticlesView();
+    void ShowBrowserView();
+    void ShowStatisticsView();
+
+    // Status bar panels after the third (the browser's gauge, the refresh run's counters).
+    void AddStatusPanel(QWidget* panel);
+    void RemovePanelsAfterThird();
+    int StatusPanelCount() const;
+
+    // The remaining-time display of the detail panel: the provider gives the label of the active
+    // tab's detail panel (none when there is none).
+    void SetTimeLabelProvider(std::function<QLabel*()> provider) { m_timeLabel = std::move(provider); }
+    void StartRemainingTime(const QDateTime& end);
+    void StopRemainingTime();
+    bool RemainingTimeRunning() const;
+    void STimerTimer();
+
+    // The line the active tab shows in the status bar when no hint is shown.
+    void SetTabStatusProvider(std::function<QString()> provider) { m_tabStatus = std::move(provider); }
+    // The number of the section selected in the section tree, if a section node is selected.
+    void SetSelectedSectionProvider(std::function<std::optional<int>()> provider)
+    {
+        m_selectedSection = std::move(provider);
+    }
+    // The article number of the current row of the active article list, if it shows stored articles.
+    void SetCurrentStoredArticleProvider(std::function<QString()> provider)
+    {
+        m_currentStoredArticle = std::move(provider);
+    }
+
+    // Recomputes which commands are enabled (runs when the event loop goes idle).
+    void UpdateActions();
+    void ScheduleUpdate();
+
+    // Commands of this window.
+    void StartAlarmCmdExecute();
+    void ViewOptionsCmdExecute();
+    void HelpInfoCmdExecute();
+    void EditColsCmdExecute();
+    void TrackArticleCmdExecute();
+
+signals:
+    void ColumnLayoutChanged();
+    void ColorsChanged();
+    // The update centre's command (FindUpdateCmd) asked for by the start-up question.
+    void UpdateCentreRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildViews();
+    void buildStatusBar();
+    void wireCommands();
+    void restorePlacement();
+    void askForUpdate();
+    void migrateOldPassword();
+    void startAlarmIfWanted();
+    void fillStatisticsChoices();
+    void loadReferenceTables();
+    void savePlacement();
+    void saveState();
+    void setCaption(const QString& caption);
+    void refreshStatusLine();
+    void updateDatePanel();
+    void openSitePage(unsigned index, const QString& number = QString());
+    bool trackArticleEnabled();
+
+    QString m_programDir;
+    ISecretStore* m_secrets = nullptr;
+    BrowserPageFactory m_pageFactory;
+    std::unique_ptr<SettingsFile> m_settings;
+    std::unique_ptr<TTestPlugIn> m_module;
+    std::unique_ptr<ArticleStore> m_store;
+    std::unique_ptr<ReferenceData> m_reference;
+    MainActions* m_actions = nullptr;
+    ColumnLayout m_columns;
+    QString m_articleUrl;
+    QChar m_decimalSeparator = QLatin1Char(',');
+    QColor m_bitTimeColor = Qt::red;
+    QColor m_noTimeColor = Qt::blue;
+    bool m_siteRequestRunning = false;
+    bool m_startedUp = false;
+    bool m_maximiseOnShow = false;
+    bool m_closing = false;
+    bool m_browserShownOnce = false;
+    View m_view = View::Articles;
+
+    QStackedWidget* m_mainPages = nullptr;
+    QSplitter* m_secSplitter = nullptr;
+    QWidget* m_sectionPanel = nullptr;
+    QTabWidget* m_pages = nullptr;
+    TBrowserView* m_browser = nullptr;
+    TStatisticsView* m_statistics = nullptr;
+    QLabel* m_datePanel = nullptr;
+    QLabel* m_expiredPanel = nullptr;
+    QLabel* m_messagePanel = nullptr;
+    QProgressBar* m_gauge = nullptr;
+    QList<QWidget*> m_extraPanels;
+    QString m_hint;
+
+    QTimer* m_sTimer = nullptr;
+    QDateTime m_timerTarget;
+    QTimer* m_dateTimer = nullptr;
+    bool m_updateScheduled = false;
+    QPointer<THelpfrm> m_help;
+
+    std::function<QLabel*()> m_timeLabel;
+    std::function<QString()> m_tabStatus;
+    std::function<std::optional<int>()> m_selectedSection;
+    std::function<QString()> m_currentStoredArticle;
+};

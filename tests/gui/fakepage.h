@@ -1,0 +1,52 @@
+#pragma once
+
+#include "browserpage.h"
+
+// A browser page without an engine: navigation sets the address and reports a finished load.
+class FakePage final : public BrowserPage
+{
+    Q_OBJECT
+
+public:
+    FakePage(QWidget* parent, bool newWindows) : BrowserPage(parent), newWindows(newWindows) {}
+
+    void Navigate(const QUrl& url) override
+    {
+        m_url = url;
+        ++navigations;
+        emit BeforeNavigate(url);
+    }
+    void Refresh() override { ++refreshes; }
+    void Back() override {}
+    void Forward() override {}
+    void Stop() override {}
+    QUrl Url() const override { return m_url; }
+    QString Title() const override { return m_title; }
+    bool IsBusy() const override { return false; }
+    bool CanGoBack() const override { return false; }
+    bool CanGoForward() const override { return false; }
+    void RunScript(const QString&, const std::function<void(const QVariant&)>& done) override
+    {
+        if (done)
+            done(QVariant());
+    }
+
+    // What a loaded page reports.
+    void Load(const QString& title)
+    {
+        m_title = title;
+        emit TitleChanged(title);
+        emit ProgressChanged(100, 100);
+        emit DocumentComplete();
+    }
+
+    static BrowserPage* Create(QWidget* parent, bool newWindows) { return new FakePage(parent, newWindows); }
+
+    bool newWindows = true;
+    int navigations = 0;
+    int refreshes = 0;
+
+private:
+    QUrl m_url;
+    QString m_title;
+};

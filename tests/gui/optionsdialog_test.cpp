@@ -1,0 +1,121 @@
+#include "korkeys.h"
+#include "optionsdialog.h"
+#include "qtestmain.h"
+#include "secretstore.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+class OptionsDialogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Opens the dialog on kor.ini's content, lets `change` edit it, and presses OK.
+    template <typename Change>
+    void runDialog(SettingsFile& settings, MemorySecretStore& secrets, Change change)
+    {
+        const OptionsValues before = ReadOptions(settings, secrets, Qt::red, Qt::blue);
+        TOptionsfrm dialog;
+        dialog.SetValues(before);
+        change(dialog);
+        ApplyOptions(settings, secrets, before, dialog.Values());
+    }
+
+private slots:
+    void dayBoxStoresTheChosenIndex_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("choose"); // -2: leave as shown
+        QTest::addColumn<int>("written");
+        QTest::newRow("45 shows nothing and stores -1") << QStringLiteral("45") << -1 << -2 << -1;
+        QTest::newRow("Nie stores 0") << QStringLiteral("30") << 30 << 0 << 0;
+        QTest::newRow("7 stores 7") << QString() << 30 << 7 << 7;
+    }
+
+    void dayBoxStoresTheChosenIndex()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, shown);
+        QFETCH(int, choose);
+        QFETCH(int, written);
+        QTemporaryDir dir;
+        SettingsFile settings(dir.filePath(QStringLiteral("kor.ini")));
+        if (!stored.isEmpty())
+            settings.Ini().Write(QStringLiteral("Main"), QStringLiteral("CheckUpdateDays"), stored);
+        MemorySecretStore secrets;
+        runDialog(settings, secrets, [&](TOptionsfrm& dialog) {
+            auto* box = dialog.findChild<QComboBox*>(QStringLiteral("DayBox"));
+            QCOMPARE(box->count(), 31);
+            QCOMPARE(box->itemText(0), QStringLiteral("Nie"));
+            QCOMPARE(box->currentIndex(), shown);
+            if (choose != -2)
+                box->setCurrentIndex(choose);
+        });
+        QCOMPARE(settings.Get(KorKeys::CheckUpdateDays), written);
+    }
+
+    void passwordGoesToTheSecretStoreNeverToTheFile()
+    {
+        QTemporaryDir dir;
+        SettingsFile settings(dir.filePath(QStringLiteral("kor.ini")));
+        settings.Set(KorKeys::Pass, QStringLiteral("alt"));
+        MemorySecretStore secrets;
+        runDialog(settings, secrets, [](TOptionsfrm& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("eduser"))->setText(QStringLiteral("bieter"));
+            QLineEdit* pass = dialog.findChild<QLineEdit*>(QStringLiteral("edpass"));
+            QCOMPARE(pass->echoMode(), QLineEdit::Password);
+            pass->setText(QStringLiteral("Grüße%1"));
+        });
+        QString error;
+        QCOMPARE(secrets.ReadPassword(&error).value_or(QString()), QStringLiteral("Grüße%1"));
+        QCOMPARE(settings.Get(KorKeys::Username), QStringLiteral("bieter"));
+        QFile file(settings.Path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QVERIFY(!content.contains("Pass="));
+        QVERIFY(!content.contains(QStringLiteral("Grüße").toUtf8()));
+
+        // An unchanged password is not written again.
+        runDialog(settings, secrets, [](TOptionsfrm&) {});
+        QCOMPARE(secrets.writes, 1);
+    }
+
+    void rememberedSearchIsResetOnlyWhenSearchesAreSaved()
+    {
+        for (const bool save : {true, false}) {
+            QTemporaryDir dir;
+            SettingsFile settings(dir.filePath(QStringLiteral("kor.ini")));
+            settings.Set(KorKeys::FindText, QStringLiteral("Lampe"));
+            settings.Set(KorKeys::FindCat, 12);
+            MemorySecretStore secrets;
+            runDialog(settings, secrets, [save](TOptionsfrm& dialog) {
+                dialog.findChild<QCheckBox*>(QStringLiteral("chkSaveSearch"))->setChecked(save);
+            });
+            QCOMPARE(settings.Get(KorKeys::FindText), save ? QString() : QStringLiteral("Lampe"));
+            QCOMPARE(settings.Get(KorKeys::FindCat), save ? 0 : 12);
+            QCOMPARE(settings.Get(KorKeys::SaveSearch), save);
+        }
+    }
+
+    void coloursAreStoredByNameOrInHex()
+    {
+        QTemporaryDir dir;
+        SettingsFile settings(dir.filePath(QStringLiteral("kor.ini")));
+        MemorySecretStore secrets;
+        OptionsValues values = ReadOptions(settings, secrets, Qt::red, Qt::blue);
+        OptionsValues changed = values;
+        changed.bitTime = QColor(255, 0, 255);
+        changed.noTime = QColor(18, 52, 86);
+        ApplyOptions(settings, secrets, values, changed);
+        QCOMPARE(settings.Get(KorKeys::BitTimeColor), QStringLiteral("clFuchsia"));
+        QCOMPARE(settings.Get(KorKeys::NoTimeColor), QStringLiteral("$00563412"));
+    }
+};
+
+VINDARO_QTEST_MAIN(OptionsDialogTest)
+#include "optionsdialog_test.moc"

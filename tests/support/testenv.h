@@ -1,0 +1,6 @@
+#pragma once
+
+// Runs a test process headless, in the German locale, with a temporary home and runtime folder, so
+// nothing a test does lands outside temporary folders; the clock can never be set. Call first in
+// main, before the application object exists.
+void PrepareTestProcess();
