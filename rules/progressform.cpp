@@ -1,11 +1,11 @@
 #include "progressform.h"
 
+#include "messagebox.h"
 #include "modulestate.h"
 #include "services.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -33,36 +33,6 @@ private:
     TAdvHttp m_http;
     int m_maximum = 100;
     int m_position = 0;
-};
-
-class MessageBoxSink final : public IMessageSink
-{
-public:
-    MessageAnswer Show(const MessageRequest& request) override
-    {
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        switch (request.icon) {
-        case MessageIcon::Information: icon = QMessageBox::Information; break;
-        case MessageIcon::Warning: icon = QMessageBox::Warning; break;
-        case MessageIcon::Error: icon = QMessageBox::Critical; break;
-        case MessageIcon::Question: icon = QMessageBox::Question; break;
-        case MessageIcon::None: break;
-        }
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-        switch (request.buttons) {
-        case MessageButtons::Ok: buttons = QMessageBox::Ok; break;
-        case MessageButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case MessageButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
-        case MessageButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-        }
-        QMessageBox box(icon, request.caption, request.text, buttons);
-        switch (box.exec()) {
-        case QMessageBox::Cancel: return MessageAnswer::Cancel;
-        case QMessageBox::Yes: return MessageAnswer::Yes;
-        case QMessageBox::No: return MessageAnswer::No;
-        default: return MessageAnswer::Ok;
-        }
-    }
 };
 
 bool haveWidgets()

@@ -1,9 +1,8 @@
-// Search request and result page reader.
+// The search request: the address of a result list or of a seller search.
 
 #include "readers.h"
 
 #include "nvkstrings.h"
-#include "operation.h"
 #include "siteconfig.h"
 
 std::string BuildSearchURL(SearchParams& p)
@@ -34,15 +33,4 @@ std::string BuildSearchURL(SearchParams& p)
     if (!p.token.empty())
         url += "&si=" + p.token;
     return url;
-}
-
-void ReadResultPageInto(PageOperation&, TDbReturning*&, ICurrencyTable*)
-{
-    Module().running = false;
-}
-
-bool ReadResultPageList(PageOperation&, TReturning&)
-{
-    Module().running = false;
-    return true;
 }
