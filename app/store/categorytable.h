@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class StoreDatabase;
+
+// One row of the site's category catalogue.
+struct CategoryRow
+{
+    qint64 id = 0;
+    QString name;
+    qint64 ppid = 0; // the parent category; 0 for a top-level category
+    qint64 mpid = 0; // the top-level category whose list the row came from; -1 dropped by the site
+};
+
+// The table Categories. Only the category update writes it. Failures return false or nullopt with
+// the reason in LastError() (see StoreDatabase).
+class CategoryTable final
+{
+public:
+    // The mpid of a category the site no longer offers.
+    static constexpr qint64 Dropped = -1;
+
+    explicit CategoryTable(StoreDatabase& db) : m_db(db) {}
+
+    QString LastError() const;
+
+    // The top-level categories (ppid 0).
+    std::optional<QList<CategoryRow>> TopLevel();
+    // One category, or nullopt when there is none (LastError empty) or on failure.
+    std::optional<CategoryRow> Category(qint64 id);
+    // The categories of one top-level category's list, parents' numbers ascending (the search
+    // dialog's category chooser).
+    std::optional<QList<CategoryRow>> CategoriesOf(qint64 mpid);
+
+    // --- the category update ---
+    // The rows stored for one top-level category, as SELECT * gives them.
+    std::optional<QList<CategoryRow>> RowsOf(qint64 mpid);
+    // Every stored category number, ascending.
+    std::optional<QList<qint64>> Ids();
+    bool SetMpid(qint64 id, qint64 mpid);
+    bool Update(qint64 id, const QString& name, qint64 ppid, qint64 mpid);
+    bool Insert(qint64 id, const QString& name, qint64 ppid, qint64 mpid);
+    // Removes every top-level row; the update writes each anew with its list.
+    bool DeleteTopLevel();
+
+private:
+    std::optional<QList<CategoryRow>> rows(const QString& sql, const QVariantList& values);
+
+    StoreDatabase& m_db;
+};
