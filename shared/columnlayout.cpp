@@ -67,15 +67,15 @@ bool ColumnLayout::Load(const QString& path)
             seen = seen || c.field == parts[0];
         if (seen)
             continue;
-        ColumnSpec spec = defaults.m_columns[known];
+        ColumnSpec column = defaults.m_columns[known];
         bool ok = false;
         const int width = parts[1].toInt(&ok);
         if (ok && width >= 0 && width <= 5000)
-            spec.width = width;
-        spec.visible = parts[2] != QLatin1String("0");
+            column.width = width;
+        column.visible = parts[2] != QLatin1String("0");
         if (!parts[3].isEmpty())
-            spec.title = parts.mid(3).join(QLatin1Char('\t'));
-        loaded.push_back(spec);
+            column.title = parts.mid(3).join(QLatin1Char('\t'));
+        loaded.push_back(column);
     }
     for (const ColumnSpec& c : defaults.m_columns) {
         bool seen = false;

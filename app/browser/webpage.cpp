@@ -1,124 +1,134 @@
 #include "webpage.h"
 
+#include "services.h"
+#include "webengineapi.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLibrary>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
-// The engine view; it hands new-window requests to the page's owner.
-class WebPage::View final : public QWebEngineView
+namespace {
+
+// Loads the engine once; null (after telling the user) when it cannot be loaded.
+CreateWebViewFn engine()
 {
-public:
-    View(WebPage* owner, bool newWindows) : QWebEngineView(owner), m_owner(owner), m_newWindows(newWindows) {}
+    static bool tried = false;
+    static CreateWebViewFn create = nullptr;
+    if (tried)
+        return create;
+    tried = true;
+    static QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("webengine.so")));
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    create = reinterpret_cast<CreateWebViewFn>(library.resolve(CreateWebViewName));
+    if (!create)
+        ShowError(QStringLiteral("Der Browser konnte nicht geladen werden: %1").arg(library.errorString()));
+    return create;
+}
 
-protected:
-    QWebEngineView* createWindow(QWebEnginePage::WebWindowType type) override
-    {
-        if (!m_newWindows)
-            return QWebEngineView::createWindow(type);
-        BrowserPage* target = nullptr;
-        emit m_owner->NewWindowRequested(&target);
-        auto* page = qobject_cast<WebPage*>(target);
-        return page ? page->m_view : nullptr;
-    }
-
-private:
-    WebPage* m_owner;
-    bool m_newWindows;
-};
+} // namespace
 
 WebPage::WebPage(QWidget* parent, bool newWindows)
     : BrowserPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new View(this, newWindows);
-    layout->addWidget(m_view);
-    setFocusProxy(m_view);
 
-    QWebEnginePage* page = m_view->page();
-    page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
-    connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        m_busy = true;
-        emit BeforeNavigate(m_view->url());
+    WebViewEvents events;
+    events.beforeNavigate = [this](const QUrl& url) { emit BeforeNavigate(url); };
+    events.busyChanged = [this](bool busy) {
+        m_busy = busy;
         emit CommandStateChanged();
-    });
-    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
-        emit BeforeNavigate(url);
-        emit CommandStateChanged();
-    });
-    connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChanged(progress, 100); });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool) {
-        m_busy = false;
-        emit ProgressChanged(100, 100);
-        emit DocumentComplete();
-        emit CommandStateChanged();
-    });
-    connect(page, &QWebEnginePage::titleChanged, this, &BrowserPage::TitleChanged);
-    connect(page, &QWebEnginePage::linkHovered, this,
-            [this](const QString& url) { emit StatusTextChanged(url); });
+    };
+    events.titleChanged = [this](const QString& title) { emit TitleChanged(title); };
+    events.statusText = [this](const QString& text) { emit StatusTextChanged(text); };
+    events.progress = [this](int percent) { emit ProgressChanged(percent, 100); };
+    events.documentComplete = [this] { emit DocumentComplete(); };
+    events.commandState = [this] { emit CommandStateChanged(); };
+    if (newWindows) {
+        events.newWindow = [this]() -> IWebView* {
+            BrowserPage* target = nullptr;
+            emit NewWindowRequested(&target);
+            auto* page = qobject_cast<WebPage*>(target);
+            return page ? page->m_view : nullptr;
+        };
+    }
+
+    if (CreateWebViewFn create = engine()) {
+        m_view = create(this, events);
+        layout->addWidget(m_view->Widget());
+        setFocusProxy(m_view->Widget());
+    } else {
+        auto* label = new QLabel(QStringLiteral("Der Browser ist nicht verfügbar."), this);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+    }
 }
 
 WebPage::~WebPage() = default;
 
 void WebPage::Navigate(const QUrl& url)
 {
-    m_view->setUrl(url);
+    m_wanted = url;
+    if (m_view)
+        m_view->Navigate(url);
 }
 
 void WebPage::Refresh()
 {
-    m_view->reload();
+    if (m_view)
+        m_view->Refresh();
 }
 
 void WebPage::Back()
 {
-    m_view->back();
+    if (m_view)
+        m_view->Back();
 }
 
 void WebPage::Forward()
 {
-    m_view->forward();
+    if (m_view)
+        m_view->Forward();
 }
 
 void WebPage::Stop()
 {
-    m_view->stop();
+    if (m_view)
+        m_view->Stop();
 }
 
 QUrl WebPage::Url() const
 {
-    return m_view->url();
+    return m_view ? m_view->Url() : m_wanted;
 }
 
 QString WebPage::Title() const
 {
-    const QString title = m_view->title();
-    // Before a page has a title the engine reports its address.
-    return title == m_view->url().toString() ? QString() : title;
+    return m_view ? m_view->Title() : QString();
 }
 
 bool WebPage::CanGoBack() const
 {
-    return m_view->history()->canGoBack();
+    return m_view && m_view->CanGoBack();
 }
 
 bool WebPage::CanGoForward() const
 {
-    return m_view->history()->canGoForward();
+    return m_view && m_view->CanGoForward();
 }
 
 void WebPage::FocusPage()
 {
-    m_view->setFocus();
+    if (m_view)
+        m_view->Focus();
 }
 
 void WebPage::RunScript(const QString& script, const std::function<void(const QVariant&)>& done)
 {
-    m_view->page()->runJavaScript(script, [done](const QVariant& result) {
-        if (done)
-            done(result);
-    });
+    if (m_view)
+        m_view->RunScript(script, done);
+    else if (done)
+        done(QVariant());
 }

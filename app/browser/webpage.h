@@ -2,10 +2,10 @@
 
 #include "browserpage.h"
 
-class QWebEngineView;
-class QWebEngineProfile;
+class IWebView;
 
-// A browser page on Qt WebEngine. The engine starts with the first page, not with the program.
+// A browser page on the browser engine, which is loaded from webengine.so in the program directory
+// when the first page is made. Without the engine the page says why it shows nothing.
 class WebPage final : public BrowserPage
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     static BrowserPage* Create(QWidget* parent, bool newWindows) { return new WebPage(parent, newWindows); }
 
 private:
-    class View;
-    View* m_view = nullptr;
+    IWebView* m_view = nullptr; // owned through its widget, a child of this page
+    QUrl m_wanted;              // the address asked for when no engine is there
     bool m_busy = false;
 };

@@ -65,9 +65,9 @@ ColumnLayout TColsDlg::Layout() const
         const int index = m_layout.IndexOf(item->data(Qt::UserRole).toString());
         if (index < 0)
             continue;
-        ColumnSpec spec = m_layout.Columns()[index];
-        spec.visible = item->checkState() == Qt::Checked;
-        out.Columns().push_back(spec);
+        ColumnSpec column = m_layout.Columns()[index];
+        column.visible = item->checkState() == Qt::Checked;
+        out.Columns().push_back(column);
     }
     return out;
 }

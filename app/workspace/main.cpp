@@ -1,15 +1,44 @@
 // kor: the main program Vindaro.
 
 #include "mainwindow.h"
-#include "messageboxes.h"
+#include "messagebox.h"
 #include "secretstore.h"
 #include "services.h"
 #include "webpage.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+namespace {
+
+// Measuring hooks for the start-up benchmark: end as soon as the window is shown, or report the
+// resident memory after a while of idling.
+void BenchmarkHooks()
+{
+    if (qEnvironmentVariableIsSet("VINDARO_EXIT_AFTER_SHOW"))
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    bool ok = false;
+    const int idleMs = qEnvironmentVariableIntValue("VINDARO_IDLE_RSS_MS", &ok);
+    if (ok) {
+        QTimer::singleShot(idleMs, qApp, [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (status.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : status.readAll().split('\n'))
+                    if (line.startsWith("VmRSS:"))
+                        std::printf("%s\n", line.simplified().constData());
+            }
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -24,7 +53,7 @@ int main(int argc, char* argv[])
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtGerman);
 
-    WidgetMessageSink messages;
+    MessageBoxSink messages;
     SystemClock clock;
     SystemClockSetter clockSetter;
     HostServices::Install(&messages, &clock, &clockSetter);
@@ -35,6 +64,7 @@ int main(int argc, char* argv[])
         Tmainfrm window({QCoreApplication::applicationDirPath(), &secrets, &WebPage::Create});
         if (window.StartUp()) {
             window.ShowRestored();
+            BenchmarkHooks();
             result = QApplication::exec();
         }
     }

@@ -1,9 +1,9 @@
-#include "messageboxes.h"
+#include "messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-MessageAnswer WidgetMessageSink::Show(const MessageRequest& request)
+MessageAnswer MessageBoxSink::Show(const MessageRequest& request)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (request.icon) {
