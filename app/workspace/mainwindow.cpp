@@ -243,7 +243,7 @@ void Tmainfrm::wireCommands()
                              a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.AuctionWatchCmd,
                              a.AuctionSaveCmd, a.InvertSelCmd, a.SelectAllCmd, a.ViewWatchLstCmd, a.ManageFavsCmd,
                              a.AddToFavsCmd, a.ExportCmd, a.ImportCmd, a.BrowserLoginCmd, a.BrowserImportCmd})
-        pending->setProperty("vindaro.pending", true);
+        m_pendingActions.push_back(pending);
     UpdateActions();
 }
 
@@ -776,10 +776,8 @@ bool Tmainfrm::eventFilter(QObject* watched, QEvent* event)
 void Tmainfrm::UpdateActions()
 {
     MainActions& a = *m_actions;
-    const QList<QAction*> all = findChildren<QAction*>();
-    for (QAction* action : all)
-        if (action->property("vindaro.pending").toBool())
-            action->setEnabled(false);
+    for (QAction* action : std::as_const(m_pendingActions))
+        action->setEnabled(false);
 
     // The busy lock: nothing may start a second site request.
     const bool idle = !m_siteRequestRunning;
@@ -803,7 +801,10 @@ bool Tmainfrm::trackArticleEnabled()
         if (!m_articleUrl.isEmpty() && address.contains(redirect, Qt::CaseInsensitive))
             return true;
         // After the redirect the page shows the article page's own address.
-        const QString articlePage = m_module->IsLoaded() ? TheURL(14).replace(QStringLiteral("%s"), QString()) : QString();
+        // Looked up quietly: this runs whenever the program is idle and must not raise messages.
+        QString articlePage;
+        if (auto getTheUrl = VINDARO_RESOLVE(*m_module, GetTheURL))
+            articlePage = QString::fromLatin1(getTheUrl(14)).replace(QStringLiteral("%s"), QString());
         if (!articlePage.isEmpty() && address.contains(articlePage, Qt::CaseInsensitive))
             return true;
         if (m_view == View::Browser)

@@ -16,6 +16,7 @@
 
 class ISecretStore;
 class MainActions;
+class QAction;
 class QLabel;
 class QProgressBar;
 class QSplitter;
@@ -192,6 +193,7 @@ private:
     QLabel* m_messagePanel = nullptr;
     QProgressBar* m_gauge = nullptr;
     QList<QWidget*> m_extraPanels;
+    QList<QAction*> m_pendingActions; // commands whose subsystems are not there yet
     QString m_hint;
 
     QTimer* m_sTimer = nullptr;
