@@ -29,6 +29,21 @@ void searchAttempt(PageOperation& op, const std::string& url, TDbReturning*& hol
     }
 }
 
+// Stores the parameters both searches share; mode is the caller's 0..2.
+void storeQuery(SearchParams& p, const char* query, unsigned char srchdesc, const char* category0, int skip, int itf,
+                const char* appendix, const char* minprice, const char* maxprice, int mode)
+{
+    p.query = text(query);
+    p.srchdesc = srchdesc;
+    p.category = text(category0);
+    p.skip = skip;
+    p.itf = itf;
+    p.appendix = text(appendix);
+    p.minprice = text(minprice);
+    p.maxprice = text(maxprice);
+    p.mode = mode + 1;
+}
+
 } // namespace
 
 extern "C" {
@@ -40,15 +55,7 @@ void SearchEbayPnt(TDbReturning*& holder, ICurrencyTable* currencies, const char
     PageOperation op(false);
     ModuleState& m = Module();
     SearchParams& p = m.search;
-    p.query = text(query);
-    p.srchdesc = srchdesc;
-    p.category = text(category0);
-    p.skip = skip;
-    p.itf = itf;
-    p.appendix = text(appendix);
-    p.minprice = text(minprice);
-    p.maxprice = text(maxprice);
-    p.mode = mode + 1;
+    storeQuery(p, query, srchdesc, category0, skip, itf, appendix, minprice, maxprice, mode);
     p.region = text(region);
     p.token = text(si);
     if (p.token != "0")
@@ -84,15 +91,7 @@ TReturning* SearchEbay(const char* query, unsigned char srchdesc, const char* ca
     PageOperation op(false);
     ModuleState& m = Module();
     SearchParams& p = m.search;
-    p.query = text(query);
-    p.srchdesc = srchdesc;
-    p.category = text(category0);
-    p.skip = page * 100;
-    p.itf = itf;
-    p.appendix = text(appendix);
-    p.minprice = text(minprice);
-    p.maxprice = text(maxprice);
-    p.mode = mode + 1;
+    storeQuery(p, query, srchdesc, category0, page * 100, itf, appendix, minprice, maxprice, mode);
     m.retry = false;
     m.retryCount = 0;
     op.Show();

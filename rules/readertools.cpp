@@ -34,17 +34,6 @@ int twoDigits(std::string_view s, std::size_t pos)
 
 } // namespace
 
-std::string_view TrimBlanksView(std::string_view s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && isBlankOrNbsp(s[b]))
-        ++b;
-    while (e > b && isBlankOrNbsp(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
-
 bool IsBlankText(std::string_view s)
 {
     for (char c : s)

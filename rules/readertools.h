@@ -56,8 +56,6 @@ private:
     int m_count;
 };
 
-// TrimBlanks without a copy: characters below 33 and non-breaking spaces off both ends.
-std::string_view TrimBlanksView(std::string_view s);
 // True when nothing but blanks and non-breaking spaces is in the text.
 bool IsBlankText(std::string_view s);
 // The label comparisons of the readers: the text trimmed, compared ignoring case with a label

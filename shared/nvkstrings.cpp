@@ -73,6 +73,11 @@ std::string TrimBlanks(std::string_view s)
     return std::string(trimWith(s, isBlankOrNbsp));
 }
 
+std::string_view TrimBlanksView(std::string_view s)
+{
+    return trimWith(s, isBlankOrNbsp);
+}
+
 std::string Trim(std::string_view s)
 {
     return std::string(trimWith(s, isBlank));

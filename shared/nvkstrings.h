@@ -54,6 +54,8 @@ std::size_t NextInSet(std::string_view s, const CharSet& set, std::size_t start)
 std::size_t NextNotInSet(std::string_view s, const CharSet& set, std::size_t start);
 // Without leading and trailing characters below 33 and non-breaking spaces (byte 160).
 std::string TrimBlanks(std::string_view s);
+// The same without a copy.
+std::string_view TrimBlanksView(std::string_view s);
 // The ordinary trim: without leading and trailing characters below 33 (keeps byte 160).
 std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);

@@ -302,10 +302,10 @@ QString TBrowserView::WindowCaption() const
 
 void TBrowserView::FocusAddressField()
 {
-    if (const BrowserPage* page = CurrentBrowser())
+    if (BrowserPage* page = CurrentBrowser()) {
         m_address->setEditText(page->Url().toString());
-    if (BrowserPage* page = CurrentBrowser())
         page->FocusPage();
+    }
 }
 
 void TBrowserView::onAddressEntered(const QString& text)

@@ -55,7 +55,7 @@ public:
     void CloseAll();
     void CloseExtra();
 
-    // The address field shows the current page's address and takes the keyboard focus.
+    // The address field shows the current page's address; the page takes the keyboard focus.
     void FocusAddressField();
     QComboBox* AddressField() const { return m_address; }
     QToolBar* UrlBar() const { return m_urlBar; }
