@@ -18,3 +18,10 @@ target_compile_definitions(vindaro_common INTERFACE
     QT_NO_FOREACH
     QT_USE_QSTRINGBUILDER
     QT_DISABLE_DEPRECATED_UP_TO=0x060000)
+
+# Rebuilds from another checkout of the same sources reuse earlier objects when ccache is there.
+find_program(VINDARO_CCACHE ccache)
+if(VINDARO_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${VINDARO_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${VINDARO_CCACHE})
+endif()
