@@ -1,0 +1,76 @@
+#include "articlecells.h"
+
+#include "datetimetext.h"
+#include "referencedata.h"
+#include "storeformats.h"
+
+
+namespace ArticleCells {
+
+unsigned RowBackground(int row)
+{
+    return (row % 2 != 0) ? StripeColor : EvenRowColor;
+}
+
+QString PriceText(std::optional<qint64> amount)
+{
+    return amount ? Amount::Text(*amount, 2) : QString();
+}
+
+QString MoneyText(const QString& currencyShortcut, std::optional<qint64> amount)
+{
+    if (!amount)
+        return {};
+    // ",0.00": thousands points every three digits of the whole part.
+    QString text = Amount::Text(*amount, 2);
+    const QChar separator = Amount::DecimalSeparator();
+    const QChar thousands = separator == u'.' ? u',' : u'.';
+    qsizetype end = text.indexOf(separator);
+    if (end < 0)
+        end = text.size();
+    const qsizetype begin = text.startsWith(u'-') ? 1 : 0;
+    for (qsizetype pos = end - 3; pos > begin; pos -= 3)
+        text.insert(pos, thousands);
+    return currencyShortcut + u' ' + text;
+}
+
+QString CurrencyText(const ReferenceData& reference, std::optional<int> currency)
+{
+    return currency ? reference.CurrencyShortcut(QString::number(*currency)) : QString();
+}
+
+QString CurrencyText(const ReferenceData& reference, const QString& currency)
+{
+    return currency.trimmed().isEmpty() ? QString() : reference.CurrencyShortcut(currency);
+}
+
+QString StoredDateTimeText(QStringView storage)
+{
+    const QString text = StorageTime::ToUserText(storage);
+    return text.isEmpty() ? storage.toString() : text;
+}
+
+QDateTime EndMoment(QStringView endText)
+{
+    if (const auto moment = ParseDateTimeText(endText))
+        return *moment;
+    return StorageTime::ToDateTime(endText);
+}
+
+EndState EndStateOf(const QDateTime& end, const QDateTime& now)
+{
+    if (!end.isValid() || !now.isValid())
+        return EndState::Normal;
+    if (now > end)
+        return EndState::Ended;
+    if (now.secsTo(end) <= 3600)
+        return EndState::Soon;
+    return EndState::Normal;
+}
+
+EndState EndStateOf(QStringView endText, const QDateTime& now)
+{
+    return EndStateOf(EndMoment(endText), now);
+}
+
+} // namespace ArticleCells

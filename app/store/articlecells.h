@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+class ReferenceData;
+
+// What an article list shows in its cells, for every list of both programs: the main program's
+// article grid (search tabs, stored-article tabs, database search) and the alarm program's list.
+// No widget and no GUI type: colours are 0xRRGGBB values, the views turn them into brushes.
+namespace ArticleCells {
+
+// Light grey of the odd rows (red, green and blue 239 each) and white of the even ones.
+inline constexpr unsigned StripeColor = 0xEFEFEF;
+inline constexpr unsigned EvenRowColor = 0xFFFFFF;
+// Background of a cell that is neither selected nor fixed: striped by row number (0-based).
+unsigned RowBackground(int row);
+
+// A price cell: two decimals ("0.00") with the decimal separator in force; empty for no value.
+QString PriceText(std::optional<qint64> amount);
+// The detail panel's money field: currency short name, a blank, the price with thousands points and
+// two decimals (",0.00"); empty when there is no price.
+QString MoneyText(const QString& currencyShortcut, std::optional<qint64> amount);
+
+// A currency cell: the currency's short name (`CurrencyShortcut`) when the value is not blank.
+QString CurrencyText(const ReferenceData& reference, std::optional<int> currency);
+QString CurrencyText(const ReferenceData& reference, const QString& currency);
+
+// A date-time cell from the database form "YYYY-MM-DD HH:MM:SS": the list form (short date, a blank,
+// the long time). A text that cannot be read is shown unchanged.
+QString StoredDateTimeText(QStringView storage);
+
+// The end-time colour of a row: ended (NoTimeColor), at most one hour left (BitTimeColor), or the
+// normal colour. `end` is the end as the list shows it (list form or database form); an end that
+// cannot be read is Normal.
+enum class EndState
+{
+    Normal,
+    Soon,
+    Ended,
+};
+EndState EndStateOf(const QDateTime& end, const QDateTime& now);
+EndState EndStateOf(QStringView endText, const QDateTime& now);
+
+// The end of a list text in either form; invalid when it cannot be read.
+QDateTime EndMoment(QStringView endText);
+
+} // namespace ArticleCells
