@@ -15,6 +15,10 @@ inline const SettingKey<int> SecLastSel{"Main", "SecLastSel", 0};
 inline const SettingKey<int> SecSplitterPos{"Main", "SecSplitterPos", -1}; // -1: the panel's layout width
 inline const SettingKey<bool> SectionsVisible{"Main", "SectionsVisible", true};
 inline const SettingKey<bool> CloseConfirm{"Main", "CloseConfirm", false};
+// The last measured difference of the site's time to the local clock (milliseconds) and the local
+// moment of the measurement ("yyyy-MM-dd HH:mm:ss"); both programs count in local time plus it.
+inline const SettingKey<const char*> SiteTimeOffset{"Main", "SiteTimeOffset", "0"};
+inline const SettingKey<const char*> SiteTimeMeasured{"Main", "SiteTimeMeasured", ""};
 
 inline const SettingKey<int> StatCurrSel{"Statistics", "CurrSel", 2};
 inline const SettingKey<int> StatViewSel{"Statistics", "ViewSel", 0};

@@ -95,6 +95,16 @@ void Uninstall()
     store(ClockSetterKey, nullptr);
 }
 
+void InstallClock(IClock* clock)
+{
+    store(ClockKey, clock);
+}
+
+void InstallClockSetter(IClockSetter* clockSetter)
+{
+    store(ClockSetterKey, clockSetter);
+}
+
 IMessageSink* InstalledMessages()
 {
     return static_cast<IMessageSink*>(load(MessagesKey));

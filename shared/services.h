@@ -90,6 +90,9 @@ namespace HostServices {
 // later call; Uninstall removes them again.
 void Install(IMessageSink* messages, IClock* clock, IClockSetter* clockSetter);
 void Uninstall();
+// Installs one service, null included (puts back what was there before a wrapper).
+void InstallClock(IClock* clock);
+void InstallClockSetter(IClockSetter* clockSetter);
 
 // The installed service, or null when none is installed.
 IMessageSink* InstalledMessages();

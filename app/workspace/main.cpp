@@ -1,5 +1,6 @@
 // kor: the main program Vindaro.
 
+#include "desktopclocksetter.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "secretstore.h"
@@ -55,7 +56,12 @@ int main(int argc, char* argv[])
 
     MessageBoxSink messages;
     SystemClock clock;
-    SystemClockSetter clockSetter;
+    // The demo and the tests set VINDARO_DRY_CLOCK: the clock is then never touched.
+    SystemClockSetter directSetter;
+    TimedateService timeService;
+    DesktopClockSetter desktopSetter(timeService, directSetter, clock);
+    IClockSetter& clockSetter = qEnvironmentVariableIsSet("VINDARO_DRY_CLOCK") ? static_cast<IClockSetter&>(directSetter)
+                                                                                : desktopSetter;
     HostServices::Install(&messages, &clock, &clockSetter);
 
     KeychainSecretStore secrets;

@@ -60,6 +60,7 @@ QColor colorOf(const QString& text, const QColor& fallback)
 Tmainfrm::Tmainfrm(Services services)
     : QMainWindow(nullptr), m_programDir(QDir(services.programDir).absolutePath()), m_secrets(services.secrets),
       m_settings(std::make_unique<SettingsFile>(ProgramFile(QStringLiteral("kor.ini")))),
+      m_siteTime(std::make_unique<ScopedSiteTime>(*m_settings)),
       m_module(std::make_unique<TTestPlugIn>(m_programDir)), m_store(std::make_unique<ArticleStore>()), m_reference(std::make_unique<ReferenceData>()),
       m_columns(ColumnLayout::Defaults())
 {

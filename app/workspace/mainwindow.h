@@ -4,6 +4,7 @@
 #include "columnlayout.h"
 #include "remainingtime.h"
 #include "settings.h"
+#include "siteclock.h"
 #include "testplugin.h"
 
 #include <QColor>
@@ -166,6 +167,7 @@ private:
     ISecretStore* m_secrets = nullptr;
     BrowserPageFactory m_pageFactory;
     std::unique_ptr<SettingsFile> m_settings;
+    std::unique_ptr<ScopedSiteTime> m_siteTime; // the clock services count in site time from here on
     std::unique_ptr<TTestPlugIn> m_module;
     std::unique_ptr<ArticleStore> m_store;
     std::unique_ptr<ReferenceData> m_reference;

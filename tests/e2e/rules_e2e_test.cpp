@@ -9,6 +9,8 @@
 #include "nvkstrings.h"
 #include "programdir.h"
 #include "simlauncher.h"
+#include "settings.h"
+#include "siteclock.h"
 #include "testplugin.h"
 
 #include <QApplication>
@@ -627,6 +629,27 @@ TEST_F(RulesEndToEnd, TimePageSetsTheClockToTheSitesTime)
     EXPECT_EQ(services.messages.LastText(),
               QStringLiteral("Die Systemzeit konnte nicht geändert werden. Dies tritt z.B. auf, wenn der aktuelle "
                              "Benutzer nicht die erforderlichen Rechte dazu besitzt."));
+}
+
+// Whether or not the clock may be set, the difference to the site's time is kept and the programs'
+// clock counts in site time from then on.
+TEST_F(RulesEndToEnd, TimePageKeepsTheDifferenceToTheSitesTime)
+{
+    SettingsFile kor(dir->File(QStringLiteral("kor.ini")));
+    ScopedSiteTime siteTime(kor);
+    services.clockSetter.succeed = false;
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(kEpoch);
+    for (const int shift : {90, -180}) {
+        Control("/_sim/clock?timeoffset=" + std::to_string(shift));
+        VINDARO_RESOLVE(*plugin, SetEbayTime)();
+        EXPECT_EQ(services.messages.LastText(),
+                  QStringLiteral("Die Systemzeit konnte nicht geändert werden. Dies tritt z.B. auf, wenn der "
+                                 "aktuelle Benutzer nicht die erforderlichen Rechte dazu besitzt."));
+        const SiteTimeOffset stored = SiteTimeOffset::Load(SettingsFile(dir->File(QStringLiteral("kor.ini"))));
+        EXPECT_NEAR(stored.msecs, shift * 1000, 1000) << shift;
+        EXPECT_EQ(stored.measured, local);
+        EXPECT_NEAR(local.msecsTo(HostServices::Clock().Now()), shift * 1000, 1000) << shift;
+    }
 }
 
 } // namespace
