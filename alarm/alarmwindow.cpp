@@ -424,7 +424,12 @@ void Tmainfrm::SavePlacement()
 
 void Tmainfrm::RunWatchQuery()
 {
+    // The invalid-window message is modal: the next minute's run must not stack a second one on it.
+    if (m_queryRunning)
+        return;
+    m_queryRunning = true;
     const TWatchMonitor::RunResult result = m_monitor->RunWatchQuery();
+    m_queryRunning = false;
     if (!result.ok) {
         // The list keeps its rows; the next run tries again.
         statusBar()->showMessage(u' ' + result.error);

@@ -116,6 +116,7 @@ private:
     QString m_trayHint;
     bool m_placementSaved = false;
     bool m_quitting = false;
+    bool m_queryRunning = false;
 
     QAction* m_refreshCmd = nullptr;
     QAction* m_optionsCmd = nullptr;

@@ -38,11 +38,16 @@ TWatchMonitor::RunResult TWatchMonitor::RunWatchQuery()
         return result;
     }
 
+    // The rows end at or after now (the statement says so), so the distance to now is within the
+    // window exactly when the end is at most now + window. The database form sorts as it compares,
+    // which spares parsing a date for every watched article each minute.
     const qint64 window = qint64(m_hours) * 3600 + qint64(m_minutes) * 60;
     const QDateTime now = HostServices::Clock().Now();
+    const QString nowText = StorageTime::FromDateTime(now);
+    const QString limit = StorageTime::FromDateTime(now.addSecs(window));
     for (qsizetype row = m_rows.size() - 1; row >= 0; --row) {
-        const QDateTime end = EndOf(m_rows[row]);
-        if (!end.isValid() || std::abs(now.secsTo(end)) > window)
+        const QString& end = m_rows[row].endtime;
+        if (end < nowText || end > limit)
             continue;
         m_marks[row] = true;
         ++m_markedCount;
