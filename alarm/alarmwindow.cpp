@@ -244,10 +244,6 @@ void Tmainfrm::buildWindow()
     m_list->installEventFilter(this);
     connect(m_list, &QAbstractItemView::doubleClicked, this, &Tmainfrm::OpenArticlePage);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tmainfrm::currentRowChanged);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        // A new model state gives the view a new selection model only with setModel; keep ours.
-        m_list->viewport()->update();
-    });
 
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->setObjectName(QStringLiteral("Splitter"));
@@ -308,7 +304,8 @@ bool Tmainfrm::StartUp()
     // 3.-4. The database, only read here.
     const QString dbPath = StoreDatabase::PathIn(m_programDir);
     switch (m_store->Open(m_programDir)) {
-    case StoreDatabase::OpenResult::Opened: break;
+    case StoreDatabase::OpenResult::Opened:
+        break;
     case StoreDatabase::OpenResult::Missing:
         ShowMessage(MessageIcon::None, AlarmTexts::DisplayName(),
                     QStringLiteral("Die Datei \"") + dbPath +
@@ -396,7 +393,8 @@ void Tmainfrm::restorePlacement()
             move(screen->availableGeometry().center() - QPoint(LayoutSize.width() / 2, LayoutSize.height() / 2));
         return;
     }
-    resize(QSize(m_settings->Get(AlarmIni::DimWidth), m_settings->Get(AlarmIni::DimHeight)).expandedTo(QSize(200, 150)));
+    resize(
+        QSize(m_settings->Get(AlarmIni::DimWidth), m_settings->Get(AlarmIni::DimHeight)).expandedTo(QSize(200, 150)));
     move(m_settings->Get(AlarmIni::DimLeft), m_settings->Get(AlarmIni::DimTop));
     const bool maximised =
         m_settings->Get(AlarmIni::DimWindowState).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
@@ -700,7 +698,9 @@ bool Tmainfrm::eventFilter(QObject* watched, QEvent* event)
         const int rows = m_model->rowCount();
         switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: OpenArticlePage(); return true;
+        case Qt::Key_Enter:
+            OpenArticlePage();
+            return true;
         case Qt::Key_Home:
         case Qt::Key_End:
             if (rows > 0) {
@@ -709,7 +709,8 @@ bool Tmainfrm::eventFilter(QObject* watched, QEvent* event)
                     m_model->index(key->key() == Qt::Key_Home ? 0 : rows - 1, column), QItemSelectionModel::NoUpdate);
             }
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -198,7 +198,8 @@ bool Toptionsfrm::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
             QDesktopServices::openUrl(QUrl(m_label7->text()));
             return true;
-        default: break;
+        default:
+            break;
         }
         return QDialog::eventFilter(watched, event);
     }

@@ -72,7 +72,9 @@ int TWatchModel::columnCount(const QModelIndex& parent) const
 QString TWatchModel::cellText(int row, const QString& field) const
 {
     const StoredArticle& a = m_monitor.Rows()[row];
-    auto number = [](const std::optional<qint64>& value) { return value ? QString::number(*value) : QString(); };
+    auto number = [](const std::optional<qint64>& value) {
+        return value ? QString::number(*value) : QString();
+    };
     if (field == u"id")
         return QString::number(a.id);
     if (field == u"title")
@@ -126,9 +128,12 @@ QVariant TWatchModel::data(const QModelIndex& index, int role) const
         if (field == u"endtime") {
             switch (ArticleCells::EndStateOf(TWatchMonitor::EndOf(m_monitor.Rows()[index.row()]),
                                              HostServices::Clock().Now())) {
-            case ArticleCells::EndState::Ended: return m_noTime;
-            case ArticleCells::EndState::Soon: return m_bitTime;
-            case ArticleCells::EndState::Normal: break;
+            case ArticleCells::EndState::Ended:
+                return m_noTime;
+            case ArticleCells::EndState::Soon:
+                return m_bitTime;
+            case ArticleCells::EndState::Normal:
+                break;
             }
         }
         return {};
@@ -137,7 +142,8 @@ QVariant TWatchModel::data(const QModelIndex& index, int role) const
             field == u"amount")
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
-    default: return {};
+    default:
+        return {};
     }
 }
 

@@ -105,10 +105,14 @@ bool TWatchMonitor::CloseToTray()
 AlarmActions TWatchMonitor::ActionsFor(int alarmType)
 {
     switch (alarmType) {
-    case 0: return {true, false, false};
-    case 1: return {false, true, true};
-    case 2: return {true, false, true};
-    default: return {};
+    case 0:
+        return {true, false, false};
+    case 1:
+        return {false, true, true};
+    case 2:
+        return {true, false, true};
+    default:
+        return {};
     }
 }
 

@@ -47,7 +47,7 @@ public:
 
     struct RunResult
     {
-        bool ok = true;             // false: the statement failed (error); rows and marks stay
+        bool ok = true; // false: the statement failed (error); rows and marks stay
         QString error;
         bool invalidWindow = false; // the alarm window is no time of day: nothing marked, caption kept
         int newAlarms = 0;          // articles that raised their alarm in this run

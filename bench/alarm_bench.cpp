@@ -14,8 +14,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -67,7 +67,9 @@ private:
     static void fill(sqlite3* db)
     {
         std::mt19937 random(4711);
-        auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        auto pick = [&random](int n) {
+            return static_cast<int>(random() % static_cast<unsigned>(n));
+        };
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db,
@@ -79,8 +81,8 @@ private:
             // Every hundredth article is watched and still running (up to ten days ahead); the
             // others end over the last three years and the next ten days.
             const bool watched = i % (ArticleCount / WatchedCount) == 0;
-            const qint64 offset = watched ? pick(10 * 24 * 3600)
-                                          : -static_cast<qint64>(pick(3 * 365 * 24)) * 3600 + pick(10 * 24 * 3600);
+            const qint64 offset =
+                watched ? pick(10 * 24 * 3600) : -static_cast<qint64>(pick(3 * 365 * 24)) * 3600 + pick(10 * 24 * 3600);
             const QDateTime end = Now.addSecs(offset);
             const std::string title = "Lampe aus Messing, Jugendstil, Nr. " + std::to_string(i);
             const std::string endText = StorageTime::FromDateTime(end).toStdString();

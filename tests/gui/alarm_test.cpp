@@ -51,8 +51,7 @@ void runSql(const QString& dbPath, const QString& sql)
 }
 
 // Calls `action` with the modal dialog that is about to open, then the dialog's `done`.
-template <typename Action>
-void whenDialogOpens(Action action)
+template <typename Action> void whenDialogOpens(Action action)
 {
     QTimer::singleShot(0, [action] {
         auto* dialog = qobject_cast<Toptionsfrm*>(QApplication::activeModalWidget());
@@ -94,12 +93,16 @@ private:
             Tmainfrm::Services s;
             s.programDir = dir.Path();
             s.useTray = useTray;
-            s.playSound = [this](const QString&) { ++sounds; };
+            s.playSound = [this](const QString&) {
+                ++sounds;
+            };
             s.notify = [this](const QString& summary, const QString&) {
                 notifications << summary;
                 return true;
             };
-            s.openUrl = [this](const QUrl& url) { opened << url; };
+            s.openUrl = [this](const QUrl& url) {
+                opened << url;
+            };
             return std::make_unique<Tmainfrm>(std::move(s));
         }
     };
@@ -120,9 +123,10 @@ private slots:
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("message");
         QTest::newRow("database") << QStringLiteral("db.sqlite")
-                                  << QStringLiteral("\" konnte nicht gefunden werden. Sie ist jedoch wichtig für die "
-                                                    "Ausführung! Installiere das Programm erneut oder kopiere die "
-                                                    "Datei wieder in das Verzeichnis.\nDas Programm wird jetzt beendet.");
+                                  << QStringLiteral(
+                                         "\" konnte nicht gefunden werden. Sie ist jedoch wichtig für die "
+                                         "Ausführung! Installiere das Programm erneut oder kopiere die "
+                                         "Datei wieder in das Verzeichnis.\nDas Programm wird jetzt beendet.");
         QTest::newRow("module") << QStringLiteral("rules.so")
                                 << QStringLiteral("\" konnte nicht gefunden werden. Sie ist jedoch wichtig für die "
                                                   "Ausführung! Bitte überprüfe, ob du das Programm auch wirklich in "
@@ -138,8 +142,7 @@ private slots:
         auto window = run.window();
         QVERIFY(!window->StartUp());
         QCOMPARE(run.services.messages.Shown().size(), std::size_t(1));
-        QCOMPARE(run.services.messages.LastText(),
-                 QStringLiteral("Die Datei \"") + run.dir.File(missing) + message);
+        QCOMPARE(run.services.messages.LastText(), QStringLiteral("Die Datei \"") + run.dir.File(missing) + message);
         QVERIFY(!window->isVisible());
     }
 
@@ -381,7 +384,8 @@ private slots:
         QVERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("chkCloseToTray"))->isChecked());
         QVERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("chkKOR"))->isChecked());
         QVERIFY(!dialog.findChild<QCheckBox*>(QStringLiteral("chkStartup"))->isChecked());
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Klaxira Version 1.00"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
+                 QStringLiteral("Klaxira Version 1.00"));
         QCOMPARE(dialog.findChild<QTabWidget*>(QStringLiteral("optPages"))->currentIndex(), 0);
         QVERIFY2(!QFileInfo::exists(settings.Path()), "opening the dialog writes nothing");
     }

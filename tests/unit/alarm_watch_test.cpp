@@ -140,7 +140,8 @@ TEST_F(alarmWatch, InvalidAlarmWindowWarnsAtEveryRunOnlyWhenWatchedArticlesExist
         EXPECT_TRUE(result.invalidWindow);
         EXPECT_EQ(result.newAlarms, 0);
         EXPECT_EQ(services.messages.Shown().size(), std::size_t(run));
-        EXPECT_EQ(services.messages.LastText(), QStringLiteral("Bitte prüfe die Einstellungen bezüglich der Alarmzeit!"));
+        EXPECT_EQ(services.messages.LastText(),
+                  QStringLiteral("Bitte prüfe die Einstellungen bezüglich der Alarmzeit!"));
         EXPECT_EQ(monitor.MarkedCount(), 0);
         EXPECT_EQ(monitor.Caption(), QStringLiteral("Klaxira"));
         EXPECT_TRUE(monitor.AlarmedArticles().isEmpty());
@@ -161,7 +162,8 @@ TEST_F(alarmWatch, TheAlarmTypeIsReadFromTheFileAtEachAlarm)
     qint64 id = 100;
     for (const Case& c : cases) {
         if (c.stored)
-            IniFile(settings.Path()).Write(QStringLiteral("Main"), QStringLiteral("AlarmType"), QString::fromLatin1(c.stored));
+            IniFile(settings.Path())
+                .Write(QStringLiteral("Main"), QStringLiteral("AlarmType"), QString::fromLatin1(c.stored));
         addArticle(++id, 60);
         const TWatchMonitor::RunResult result = monitor.RunWatchQuery();
         ASSERT_EQ(result.newAlarms, 1) << (c.stored ? c.stored : "missing");
@@ -243,8 +245,9 @@ TEST(alarmAutostartEntry, IsValidForTheDesktopFileCheckerWithAwkwardPaths)
     if (validator.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed (scripts/setup installs it)";
     QTemporaryDir temp;
-    for (const QString& program : {QStringLiteral("/opt/vindaro/alarm"), QStringLiteral("/home/an na/Vindaro 100%/alarm"),
-                                   QStringLiteral("/tmp/a\"b$c`d\\e/alarm")}) {
+    for (const QString& program :
+         {QStringLiteral("/opt/vindaro/alarm"), QStringLiteral("/home/an na/Vindaro 100%/alarm"),
+          QStringLiteral("/tmp/a\"b$c`d\\e/alarm")}) {
         const QString path = temp.filePath(QStringLiteral("Klaxira.desktop"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
