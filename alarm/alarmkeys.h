@@ -11,6 +11,8 @@ inline const SettingKey<int> AlarmMins{"Main", "AlarmMins", 10};
 inline const SettingKey<int> AlarmType{"Main", "AlarmType", 2};
 inline const SettingKey<bool> CloseToTray{"Main", "CloseToTray", true};
 inline const SettingKey<bool> StartupKOR{"Main", "StartupKOR", true};
+// The web page the settings dialog shows and opens.
+inline const SettingKey<const char*> HomePage{"Main", "HomePage", "https://www.norviksoft.de/klaxira/"};
 
 inline constexpr const char* Dimensions = "Dimensions";
 inline const SettingKey<int> DimLeft{"Dimensions", "Left", 16};

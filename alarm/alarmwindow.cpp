@@ -131,6 +131,9 @@ Tmainfrm::Tmainfrm(Services services)
 
 Tmainfrm::~Tmainfrm()
 {
+    // The model reads the monitor, which goes before the window's children do.
+    m_list->setModel(nullptr);
+    delete m_model;
     if (m_tray)
         m_tray->hide();
 }

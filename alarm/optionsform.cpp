@@ -34,11 +34,6 @@ QSpinBox* numberField(const QString& name, int maximum, QWidget* parent)
 
 } // namespace
 
-QString Toptionsfrm::HomePage()
-{
-    return QStringLiteral("https://www.norviksoft.de/klaxira/");
-}
-
 Toptionsfrm::Toptionsfrm(int hours, int minutes, SettingsFile& settings, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Toptionsfrm"));
@@ -106,7 +101,7 @@ Toptionsfrm::Toptionsfrm(int hours, int minutes, SettingsFile& settings, QWidget
     lblVersion->setFont(big);
     info->addWidget(lblVersion);
     info->addWidget(new QLabel(QStringLiteral("Mehr Infos dazu auf unserer Internet-Seite"), infoSheet));
-    m_label7 = new QLabel(HomePage(), infoSheet);
+    m_label7 = new QLabel(settings.Get(AlarmIni::HomePage), infoSheet);
     m_label7->setObjectName(QStringLiteral("Label7"));
     QPalette navy = m_label7->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
@@ -195,9 +190,13 @@ bool Toptionsfrm::eventFilter(QObject* watched, QEvent* event)
             font.setUnderline(false);
             m_label7->setFont(font);
             break;
-        case QEvent::MouseButtonRelease:
-            QDesktopServices::openUrl(QUrl(m_label7->text()));
+        case QEvent::MouseButtonRelease: {
+            // The address comes from a settings file: only a web page is opened, never a program.
+            const QUrl url(m_label7->text());
+            if (url.scheme() == u"https" || url.scheme() == u"http")
+                QDesktopServices::openUrl(url);
             return true;
+        }
         default:
             break;
         }

@@ -29,8 +29,6 @@ public:
     int HrValue() const;
     int MinValue() const;
 
-    static QString HomePage();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
