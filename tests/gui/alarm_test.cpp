@@ -368,6 +368,24 @@ private slots:
         QCOMPARE(again->pos(), QPoint(40, 50));
     }
 
+    void aMaximisedWindowWritesOnlyItsStateAndKeepsTheNumbers()
+    {
+        Run run;
+        run.dir.Write(QStringLiteral("alarm.ini"),
+                      "[Dimensions]\nLeft=5\nTop=6\nWidth=700\nHeight=500\nWindowState=true\n");
+        {
+            auto window = run.window();
+            QVERIFY(window->StartUp());
+            QVERIFY(window->windowState() & Qt::WindowMaximized); // "true" in any case
+            window->SavePlacement();
+            window->SavePlacement(); // once per run
+        }
+        SettingsFile ini(run.dir.File(QStringLiteral("alarm.ini")));
+        QCOMPARE(ini.Get(AlarmIni::DimWindowState), QStringLiteral("True"));
+        QCOMPARE(ini.Get(AlarmIni::DimLeft), 5);
+        QCOMPARE(ini.Get(AlarmIni::DimWidth), 700);
+    }
+
     // --- the settings dialog ----------------------------------------------------------------------
 
     void settingsOnAFreshInstallation()
