@@ -1,6 +1,7 @@
 #include "savearticles.h"
 
 #include "resulttable.h"
+#include "storeformats.h"
 
 namespace {
 
@@ -33,6 +34,43 @@ ArticleValues RowToRecord(const ResultTable& table, int row)
 ArticleValues RowToRecord(const StoredArticle& row)
 {
     return cutToRecord(row.Values());
+}
+
+ArticleValues RowToRecord(const std::function<QVariant(int field)>& value)
+{
+    auto text = [&value](int field) { return value(field).toString(); };
+    auto number = [&value](int field) {
+        const QVariant v = value(field);
+        return v.isNull() ? QString() : QString::number(v.toLongLong());
+    };
+    auto price = [&value](int field) {
+        const QVariant v = value(field);
+        return v.isNull() ? QString() : Amount::Text(v.toLongLong());
+    };
+    // Lists over the database hold their date-times in the database form.
+    auto moment = [&value](int field) {
+        const QString t = value(field).toString();
+        return StorageTime::ToDateTime(t).isValid() ? StorageTime::ToUserText(t) : t;
+    };
+    ArticleValues v;
+    v.image = value(ResultTable::Image).toBool();
+    v.id = text(ResultTable::Id);
+    v.title = text(ResultTable::Title);
+    v.currency = number(ResultTable::CurrencyId);
+    v.curprice = price(ResultTable::CurPrice);
+    v.buynowprice = price(ResultTable::BuyNowPrice);
+    v.curbids = number(ResultTable::CurBids);
+    v.endtime = moment(ResultTable::EndTime);
+    v.starttime = moment(ResultTable::StartTime);
+    v.amount = number(ResultTable::Amount);
+    v.seller = text(ResultTable::Seller);
+    v.highestbidder = text(ResultTable::HighestBidder);
+    v.startprice = price(ResultTable::StartPrice);
+    v.category1 = number(ResultTable::Category1);
+    v.category2 = number(ResultTable::Category2);
+    v.region = number(ResultTable::Region);
+    v.subtitle = text(ResultTable::Subtitle);
+    return cutToRecord(v);
 }
 
 QList<int> RowsToSave(const QList<int>& marked, int current)

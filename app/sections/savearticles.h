@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 class ResultTable;
 
@@ -14,6 +16,9 @@ class ResultTable;
 // list form), each cut at 255 characters as the record's fields are.
 ArticleValues RowToRecord(const ResultTable& table, int row);
 ArticleValues RowToRecord(const StoredArticle& row);
+// The same from the field values of any list row, by the result table's fields (ResultTable::Field)
+// and value types: prices in ten-thousandths, date-times in the list or the database form.
+ArticleValues RowToRecord(const std::function<QVariant(int field)>& value);
 
 // The rows a save takes: the marked rows in the order of the list's marks, or the current row
 // alone when none is marked (none when there is no current row, -1).

@@ -12,6 +12,8 @@
 #include "moduleexports.h"
 #include "optionsdialog.h"
 #include "scramble.h"
+#include "savecommands.h"
+#include "savelist.h"
 #include "secpanel.h"
 #include "sectiontree.h"
 #include "secretstore.h"
@@ -21,6 +23,13 @@
 #include "referencedata.h"
 #include "storeformats.h"
 #include "tabcaption.h"
+#include "articletab.h"
+#include "detailpanel.h"
+#include "mainwindowhost.h"
+#include "articlegrid.h"
+#include "articlegridmodel.h"
+#include "articlerows.h"
+#include "searchtabs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +39,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -77,6 +87,8 @@ Tmainfrm::Tmainfrm(Services services)
                                  m_actions->BrowserLoginCmd, m_actions->BrowserImportCmd);
     buildStatusBar();
     wireCommands();
+    wireSearchTabs();
+    wireSections();
 
     m_sTimer = new QTimer(this);
     m_sTimer->setInterval(500);
@@ -91,6 +103,9 @@ Tmainfrm::Tmainfrm(Services services)
 Tmainfrm::~Tmainfrm()
 {
     qApp->removeEventFilter(this);
+    // The tabs go while the services they were given still exist.
+    while (m_pages->count() > 0)
+        delete m_pages->widget(0);
 }
 
 QString Tmainfrm::ProgramFile(const QString& name) const
@@ -252,6 +267,49 @@ void Tmainfrm::wireCommands()
                              a.AuctionSaveCmd, a.InvertSelCmd, a.SelectAllCmd, a.ViewWatchLstCmd, a.ManageFavsCmd,
                              a.AddToFavsCmd, a.ExportCmd, a.ImportCmd, a.BrowserLoginCmd, a.BrowserImportCmd})
         m_pendingActions.push_back(pending);
+    UpdateActions();
+}
+
+void Tmainfrm::wireSearchTabs()
+{
+    m_tabHost = std::make_unique<MainWindowHost>(*this);
+    m_searchTabs = new TSearchTabs(*m_tabHost, *m_pages, *m_actions, this);
+    MainActions& a = *m_actions;
+    for (QAction* ready : {a.FindNewSearchCmd, a.FindCloseAndSearchCmd, a.FindCloseSearchCmd, a.FindCloseAllCmd,
+                           a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.InvertSelCmd,
+                           a.SelectAllCmd})
+        m_pendingActions.removeAll(ready);
+    SetTabStatusProvider([this] { return m_searchTabs->TabStatusText(); });
+    SetTimeLabelProvider([this]() -> QLabel* {
+        TArticleTab* tab = m_searchTabs->ActiveTab();
+        return tab ? tab->Panel().TimeLabel() : nullptr;
+    });
+    SetCurrentStoredArticleProvider([this] {
+        TArticleTab* tab = m_searchTabs->ActiveTab();
+        if (!tab || !tab->Source().OverDatabase() || tab->Grid().CurrentRow() < 0)
+            return QString();
+        return tab->Source().ArticleId(tab->Grid().CurrentRow());
+    });
+    connect(this, &Tmainfrm::ColorsChanged, m_searchTabs, &TSearchTabs::ColorsChanged);
+    connect(m_searchTabs, &TSearchTabs::TabsChanged, this, &Tmainfrm::ScheduleUpdate);
+    UpdateActions();
+}
+
+void Tmainfrm::wireSections()
+{
+    MainActions& a = *m_actions;
+    m_saveCommands = new TSaveCommands(*m_secPanel, *m_store, a.AuctionSaveCmd, a.AuctionWatchCmd,
+                                       [this] { UpdateExpiredCount(); }, this);
+    m_saveCommands->SetDialogParent(this);
+    m_saveCommands->SetListProvider([this]() -> std::optional<ArticleList> {
+        if (m_view != View::Articles)
+            return std::nullopt;
+        return ActiveArticleList(*m_searchTabs);
+    });
+    m_secPanel->Sections->SetDropFilter(
+        [](const QMimeData* data) { return data->hasFormat(TArticleGridModel::ArticleIdsMimeType()); });
+    m_pendingActions.removeAll(a.AuctionSaveCmd);
+    m_pendingActions.removeAll(a.AuctionWatchCmd);
     UpdateActions();
 }
 
@@ -799,6 +857,10 @@ void Tmainfrm::UpdateActions()
                             a.BrowserCloseCmd, a.BrowserCloseAllCmd})
         action->setEnabled(tabs > 0);
     a.BrowserCloseExtraCmd->setEnabled(tabs > 1);
+    if (m_searchTabs)
+        m_searchTabs->UpdateActions(m_siteRequestRunning);
+    if (m_saveCommands)
+        m_saveCommands->UpdateActions();
     a.TrackArticleCmd->setEnabled(trackArticleEnabled());
 }
 

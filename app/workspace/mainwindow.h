@@ -26,7 +26,10 @@ class QTimer;
 class ArticleStore;
 class ReferenceData;
 class SecPanel;
+class TSaveCommands;
+class MainWindowHost;
 class TBrowserView;
+class TSearchTabs;
 class THelpfrm;
 class TStatisticsView;
 
@@ -78,6 +81,8 @@ public:
     TStatisticsView& Statistics() { return *m_statistics; }
     QTabWidget& ArticleTabs() { return *m_pages; }
     SecPanel& SectionPanel() { return *m_secPanel; }
+    // The tabs of the articles view with their searches (SearchInfos, RunSearch, ActiveGrid).
+    TSearchTabs& SearchTabs() { return *m_searchTabs; }
 
     // Looks an export of the site module up right before the call; null after the failure was shown.
     void* ModuleExport(const char* name);
@@ -85,6 +90,8 @@ public:
     QString TheURL(unsigned index);
 
     void ShowStatus(const QString& text);
+    // The hint under the mouse, or else the active tab's line (or nothing outside the articles view).
+    void RefreshStatusLine() { refreshStatusLine(); }
     QString StatusText() const;
     QString ExpiredCountText() const;
     void UpdateExpiredCount();
@@ -150,6 +157,8 @@ private:
     void buildViews();
     void buildStatusBar();
     void wireCommands();
+    void wireSections();
+    void wireSearchTabs();
     void restorePlacement();
     void askForUpdate();
     void migrateOldPassword();
@@ -188,6 +197,7 @@ private:
     QSplitter* m_secSplitter = nullptr;
     QWidget* m_sectionPanel = nullptr;
     SecPanel* m_secPanel = nullptr;
+    TSaveCommands* m_saveCommands = nullptr;
     QTabWidget* m_pages = nullptr;
     TBrowserView* m_browser = nullptr;
     TStatisticsView* m_statistics = nullptr;
@@ -204,6 +214,9 @@ private:
     QTimer* m_dateTimer = nullptr;
     bool m_updateScheduled = false;
     QPointer<THelpfrm> m_help;
+
+    std::unique_ptr<MainWindowHost> m_tabHost;
+    TSearchTabs* m_searchTabs = nullptr;
 
     std::function<QLabel*()> m_timeLabel;
     std::function<QString()> m_tabStatus;
