@@ -130,8 +130,23 @@ private slots:
         QVERIFY(!window().RemainingTimeRunning());
         click(grid, 1, Qt::ControlModifier);
         QCOMPARE(grid.Marks(), (QList<int>{2, 0, 1}));
+        QCOMPARE(grid.AnchorRow(), 2);
         QCOMPARE(window().StatusText(),
                  QStringLiteral(" 0 Artikel insgesamt, Seite 1 von 1 (zu je 100), 3 Artikel angezeigt, 3 markiert."));
+    }
+
+    void ctrlUnmarkingMarksFromTheAnchor()
+    {
+        TArticleTab& tab = addTab({hit(QStringLiteral("1000000001")), hit(QStringLiteral("1000000002")),
+                                   hit(QStringLiteral("1000000003")), hit(QStringLiteral("1000000004"))});
+        TArticleGrid& grid = tab.Grid();
+        click(grid, 0);
+        click(grid, 2, Qt::ControlModifier);
+        QCOMPARE(grid.Marks(), (QList<int>{0, 2}));
+        // Taking the mark off row 2 with Ctrl held marks the rows from the anchor to it.
+        click(grid, 2, Qt::ControlModifier);
+        QCOMPARE(grid.MarkCount(), 3);
+        QCOMPARE(grid.Marks(), (QList<int>{0, 1, 2}));
     }
 
     void homeAndEndMoveAndMark()
