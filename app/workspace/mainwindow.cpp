@@ -12,6 +12,10 @@
 #include "moduleexports.h"
 #include "optionsdialog.h"
 #include "scramble.h"
+#include "savecommands.h"
+#include "savelist.h"
+#include "secpanel.h"
+#include "sectiontree.h"
 #include "secretstore.h"
 #include "services.h"
 #include "statisticsview.h"
@@ -19,6 +23,13 @@
 #include "referencedata.h"
 #include "storeformats.h"
 #include "tabcaption.h"
+#include "articletab.h"
+#include "detailpanel.h"
+#include "mainwindowhost.h"
+#include "articlegrid.h"
+#include "articlegridmodel.h"
+#include "articlerows.h"
+#include "searchtabs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +39,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -76,6 +88,8 @@ Tmainfrm::Tmainfrm(Services services)
                                  m_actions->BrowserLoginCmd, m_actions->BrowserImportCmd);
     buildStatusBar();
     wireCommands();
+    wireSearchTabs();
+    wireSections();
 
     m_sTimer = new QTimer(this);
     m_sTimer->setInterval(500);
@@ -90,6 +104,9 @@ Tmainfrm::Tmainfrm(Services services)
 Tmainfrm::~Tmainfrm()
 {
     qApp->removeEventFilter(this);
+    // The tabs go while the services they were given still exist.
+    while (m_pages->count() > 0)
+        delete m_pages->widget(0);
 }
 
 QString Tmainfrm::ProgramFile(const QString& name) const
@@ -113,6 +130,10 @@ void Tmainfrm::buildViews()
     m_sectionPanel->setMinimumWidth(SectionPanelMinimum);
     m_sectionPanel->setLayout(new QVBoxLayout());
     m_sectionPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    m_secPanel = new SecPanel({m_store.get(), m_settings.get(), [this](const QString& text) { ShowStatus(text); },
+                               [this](const QString& topic) { ShowHelp(topic); }},
+                              m_sectionPanel);
+    m_sectionPanel->layout()->addWidget(m_secPanel);
     m_pages = new QTabWidget(m_secSplitter);
     m_pages->setObjectName(QStringLiteral("Pages"));
     m_pages->setTabsClosable(false);
@@ -175,6 +196,8 @@ void Tmainfrm::wireCommands()
     connect(a.ViewStatisticsCmd, &QAction::triggered, this, &Tmainfrm::ShowStatisticsView);
     connect(a.ViewSectionsCmd, &QAction::toggled, this, [this](bool on) { m_sectionPanel->setVisible(on); });
     connect(a.StartAlarmCmd, &QAction::triggered, this, &Tmainfrm::StartAlarmCmdExecute);
+    connect(m_secPanel, &SecPanel::CloseRequested, a.ViewSectionsCmd, &QAction::trigger);
+    SetSelectedSectionProvider([this] { return m_secPanel->MainTree().SelectedNumber(); });
     connect(a.ViewOptionsCmd, &QAction::triggered, this, &Tmainfrm::ViewOptionsCmdExecute);
     connect(a.HelpHelpCmd, &QAction::triggered, this, [this] { ShowHelp(QStringLiteral("einfuehrung")); });
     connect(a.HelpInfoCmd, &QAction::triggered, this, &Tmainfrm::HelpInfoCmdExecute);
@@ -245,6 +268,49 @@ void Tmainfrm::wireCommands()
                              a.AuctionSaveCmd, a.InvertSelCmd, a.SelectAllCmd, a.ViewWatchLstCmd, a.ManageFavsCmd,
                              a.AddToFavsCmd, a.ExportCmd, a.ImportCmd, a.BrowserLoginCmd, a.BrowserImportCmd})
         m_pendingActions.push_back(pending);
+    UpdateActions();
+}
+
+void Tmainfrm::wireSearchTabs()
+{
+    m_tabHost = std::make_unique<MainWindowHost>(*this);
+    m_searchTabs = new TSearchTabs(*m_tabHost, *m_pages, *m_actions, this);
+    MainActions& a = *m_actions;
+    for (QAction* ready : {a.FindNewSearchCmd, a.FindCloseAndSearchCmd, a.FindCloseSearchCmd, a.FindCloseAllCmd,
+                           a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.InvertSelCmd,
+                           a.SelectAllCmd})
+        m_pendingActions.removeAll(ready);
+    SetTabStatusProvider([this] { return m_searchTabs->TabStatusText(); });
+    SetTimeLabelProvider([this]() -> QLabel* {
+        TArticleTab* tab = m_searchTabs->ActiveTab();
+        return tab ? tab->Panel().TimeLabel() : nullptr;
+    });
+    SetCurrentStoredArticleProvider([this] {
+        TArticleTab* tab = m_searchTabs->ActiveTab();
+        if (!tab || !tab->Source().OverDatabase() || tab->Grid().CurrentRow() < 0)
+            return QString();
+        return tab->Source().ArticleId(tab->Grid().CurrentRow());
+    });
+    connect(this, &Tmainfrm::ColorsChanged, m_searchTabs, &TSearchTabs::ColorsChanged);
+    connect(m_searchTabs, &TSearchTabs::TabsChanged, this, &Tmainfrm::ScheduleUpdate);
+    UpdateActions();
+}
+
+void Tmainfrm::wireSections()
+{
+    MainActions& a = *m_actions;
+    m_saveCommands = new TSaveCommands(*m_secPanel, *m_store, a.AuctionSaveCmd, a.AuctionWatchCmd,
+                                       [this] { UpdateExpiredCount(); }, this);
+    m_saveCommands->SetDialogParent(this);
+    m_saveCommands->SetListProvider([this]() -> std::optional<ArticleList> {
+        if (m_view != View::Articles)
+            return std::nullopt;
+        return ActiveArticleList(*m_searchTabs);
+    });
+    m_secPanel->Sections->SetDropFilter(
+        [](const QMimeData* data) { return data->hasFormat(TArticleGridModel::ArticleIdsMimeType()); });
+    m_pendingActions.removeAll(a.AuctionSaveCmd);
+    m_pendingActions.removeAll(a.AuctionWatchCmd);
     UpdateActions();
 }
 
@@ -326,6 +392,7 @@ bool Tmainfrm::StartUp()
     askForUpdate();
 
     // 18.-19. The section panel.
+    m_secPanel->LoadTree(m_settings->Get(KorKeys::SecLastSel));
     const int splitterPos = m_settings->Get(KorKeys::SecSplitterPos);
     const int width = splitterPos >= 0 ? std::max(splitterPos, SectionPanelMinimum) : SectionPanelLayoutWidth;
     m_secSplitter->setSizes({width, std::max(100, this->width() - width)});
@@ -784,12 +851,17 @@ void Tmainfrm::UpdateActions()
     const bool idle = !m_siteRequestRunning;
     a.cbPage->setEnabled(idle && a.cbPage->count() > 0);
     a.FavsMenu->setEnabled(idle);
+    m_secPanel->UpdateActions();
 
     const int tabs = m_browser->TabCount();
     for (QAction* action : {a.BrowserBackCmd, a.BrowserForwardCmd, a.BrowserCancelCmd, a.BrowserRefreshCmd,
                             a.BrowserCloseCmd, a.BrowserCloseAllCmd})
         action->setEnabled(tabs > 0);
     a.BrowserCloseExtraCmd->setEnabled(tabs > 1);
+    if (m_searchTabs)
+        m_searchTabs->UpdateActions(m_siteRequestRunning);
+    if (m_saveCommands)
+        m_saveCommands->UpdateActions();
     a.TrackArticleCmd->setEnabled(trackArticleEnabled());
 }
 

@@ -26,7 +26,11 @@ class QTabWidget;
 class QTimer;
 class ArticleStore;
 class ReferenceData;
+class SecPanel;
+class TSaveCommands;
+class MainWindowHost;
 class TBrowserView;
+class TSearchTabs;
 class THelpfrm;
 class TStatisticsView;
 
@@ -77,6 +81,9 @@ public:
     TBrowserView& Browser() { return *m_browser; }
     TStatisticsView& Statistics() { return *m_statistics; }
     QTabWidget& ArticleTabs() { return *m_pages; }
+    SecPanel& SectionPanel() { return *m_secPanel; }
+    // The tabs of the articles view with their searches (SearchInfos, RunSearch, ActiveGrid).
+    TSearchTabs& SearchTabs() { return *m_searchTabs; }
 
     // Looks an export of the site module up right before the call; null after the failure was shown.
     void* ModuleExport(const char* name);
@@ -84,6 +91,8 @@ public:
     QString TheURL(unsigned index);
 
     void ShowStatus(const QString& text);
+    // The hint under the mouse, or else the active tab's line (or nothing outside the articles view).
+    void RefreshStatusLine() { refreshStatusLine(); }
     QString StatusText() const;
     QString ExpiredCountText() const;
     void UpdateExpiredCount();
@@ -149,6 +158,8 @@ private:
     void buildViews();
     void buildStatusBar();
     void wireCommands();
+    void wireSections();
+    void wireSearchTabs();
     void restorePlacement();
     void askForUpdate();
     void migrateOldPassword();
@@ -187,6 +198,8 @@ private:
     QStackedWidget* m_mainPages = nullptr;
     QSplitter* m_secSplitter = nullptr;
     QWidget* m_sectionPanel = nullptr;
+    SecPanel* m_secPanel = nullptr;
+    TSaveCommands* m_saveCommands = nullptr;
     QTabWidget* m_pages = nullptr;
     TBrowserView* m_browser = nullptr;
     TStatisticsView* m_statistics = nullptr;
@@ -203,6 +216,9 @@ private:
     QTimer* m_dateTimer = nullptr;
     bool m_updateScheduled = false;
     QPointer<THelpfrm> m_help;
+
+    std::unique_ptr<MainWindowHost> m_tabHost;
+    TSearchTabs* m_searchTabs = nullptr;
 
     std::function<QLabel*()> m_timeLabel;
     std::function<QString()> m_tabStatus;
