@@ -68,6 +68,22 @@ EndState EndStateOf(const QDateTime& end, const QDateTime& now)
     return EndState::Normal;
 }
 
+Countdown CountdownAt(const QDateTime& end, const QDateTime& now)
+{
+    const qint64 msecs = now.msecsTo(end);
+    if (msecs < 0)
+        return {QStringLiteral("Artikel beendet"), EndState::Ended};
+    constexpr qint64 Day = 86400000;
+    constexpr qint64 Hour = 3600000;
+    const qint64 rest = (msecs % Day) / 1000;
+    const QString clock = QStringLiteral("%1:%2:%3")
+                              .arg(rest / 3600, 2, 10, QLatin1Char('0'))
+                              .arg((rest / 60) % 60, 2, 10, QLatin1Char('0'))
+                              .arg(rest % 60, 2, 10, QLatin1Char('0'));
+    return {QString::number(msecs / Day) + QStringLiteral("T ") + clock,
+            msecs <= Hour ? EndState::Soon : EndState::Normal};
+}
+
 EndState EndStateOf(QStringView endText, const QDateTime& now)
 {
     return EndStateOf(EndMoment(endText), now);

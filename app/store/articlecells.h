@@ -47,4 +47,13 @@ EndState EndStateOf(QStringView endText, const QDateTime& now);
 // The end of a list text in either form; invalid when it cannot be read.
 QDateTime EndMoment(QStringView endText);
 
+// The running countdown of an article: "2T 05:03:09" from one day on, "0T 00:59:00" below a day
+// (Soon at most one hour before the end), "Artikel beendet" (Ended) once the end has passed.
+struct Countdown
+{
+    QString text;
+    EndState state = EndState::Normal;
+};
+Countdown CountdownAt(const QDateTime& end, const QDateTime& now);
+
 } // namespace ArticleCells

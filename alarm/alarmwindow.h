@@ -1,0 +1,145 @@
+#pragma once
+
+#include "watchmonitor.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ArticleStore;
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSoundEffect;
+class QSystemTrayIcon;
+class QTableView;
+class QTimer;
+class QUrl;
+class ReferenceData;
+class SettingsFile;
+class TTestPlugIn;
+class TWatchModel;
+
+// Klaxira's window: the detail panel of the current article with its countdown, the list of the
+// watched articles, the tool bar and the tray icon. The watch logic is TWatchMonitor's; this class
+// shows its results and raises the alarms (window, blinking icon or notification, sound).
+class Tmainfrm final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Tmainfrm)
+
+public:
+    struct Services
+    {
+        QString programDir;
+        bool useTray = true; // false where the desktop has no notification area
+        // Plays the alarm sound once without waiting; null: the sound player of the program.
+        std::function<void(const QString& wavPath)> playSound;
+        // Sends a desktop notification; null: the session's notification service.
+        std::function<bool(const QString& summary, const QString& body)> notify;
+        // Opens an address in the user's browser; null: the desktop's default handler.
+        std::function<void(const QUrl&)> openUrl;
+    };
+
+    explicit Tmainfrm(Services services);
+    ~Tmainfrm() override;
+
+    // The start-up steps up to the first watch query (which may show the window). False when the
+    // program has to end (its message was shown).
+    bool StartUp();
+
+    void RunWatchQuery();
+    void UpdateCountdown();
+    // Shows the window as an alarm does: restored, visible, in front.
+    void ShowWindow();
+    void OpenCloseCmdExecute();
+    void OptionsCmdExecute();
+    void ExitCmdExecute();
+    void RestoreRequest();
+    void OpenArticlePage();
+    // Writes the window position into alarm.ini (once per run).
+    void SavePlacement();
+
+    // For the tests and the tray menu.
+    TWatchMonitor& Monitor() { return *m_monitor; }
+    TWatchModel& Model() { return *m_model; }
+    QTableView& List() { return *m_list; }
+    SettingsFile& Settings() { return *m_settings; }
+    QAction* OpenCloseCmd() const { return m_openCloseCmd; }
+    QString ArticleUrlTemplate() const { return m_articleUrl; }
+    QString SoundFile() const { return m_soundFile; }
+    bool Blinking() const;
+    QString TrayHint() const { return m_trayHint; }
+    QColor BitTimeColor() const { return m_bitTimeColor; }
+    QColor NoTimeColor() const { return m_noTimeColor; }
+    bool CountdownRunning() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildActions();
+    void buildWindow();
+    void buildTray();
+    void restorePlacement();
+    void currentRowChanged();
+    void raiseAlarm(const TWatchMonitor::RunResult& result);
+    void setBlinking(bool on);
+    void playSound();
+    void showHelp();
+    void updateTrayMenu();
+    void setCaption(const QString& caption);
+    int currentRow() const;
+
+    QString m_programDir;
+    Services m_services;
+    std::unique_ptr<SettingsFile> m_settings;
+    std::unique_ptr<TTestPlugIn> m_module;
+    std::unique_ptr<ArticleStore> m_store;
+    std::unique_ptr<ReferenceData> m_reference;
+    std::unique_ptr<TWatchMonitor> m_monitor;
+    TWatchModel* m_model = nullptr;
+    QString m_articleUrl;
+    QString m_helpFile;
+    QString m_soundFile;
+    QColor m_bitTimeColor = Qt::red;
+    QColor m_noTimeColor = Qt::blue;
+    QString m_trayHint;
+    bool m_placementSaved = false;
+    bool m_quitting = false;
+    bool m_queryRunning = false;
+
+    QAction* m_refreshCmd = nullptr;
+    QAction* m_optionsCmd = nullptr;
+    QAction* m_helpCmd = nullptr;
+    QAction* m_openCloseCmd = nullptr;
+    QAction* m_exitCmd = nullptr;
+
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QLabel* m_buyNow = nullptr;
+    QLabel* m_curPrice = nullptr;
+    QLabel* m_amount = nullptr;
+    QLabel* m_countdown = nullptr;
+    QPlainTextEdit* m_note = nullptr;
+    QTableView* m_list = nullptr;
+
+    QTimer* m_watchTimer = nullptr;
+    QTimer* m_countdownTimer = nullptr;
+    QTimer* m_blinkTimer = nullptr;
+    bool m_blinkSecond = false;
+    QSystemTrayIcon* m_tray = nullptr;
+    std::unique_ptr<QMenu> m_trayPop;
+    QIcon m_icons[2];
+    QSoundEffect* m_sound = nullptr;
+    QPointer<QDialog> m_help;
+};

@@ -1,0 +1,78 @@
+// alarm: Klaxira, the companion that alarms before watched articles end.
+
+#include "alarmwindow.h"
+#include "messagebox.h"
+#include "services.h"
+#include "singleinstance.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+
+namespace {
+
+// Measuring hook of the benchmark: report the resident memory after a while of idling and end.
+void BenchmarkHooks()
+{
+    bool ok = false;
+    const int idleMs = qEnvironmentVariableIntValue("VINDARO_IDLE_RSS_MS", &ok);
+    if (!ok)
+        return;
+    QTimer::singleShot(idleMs, qApp, [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmRSS:"))
+                    std::printf("%s\n", line.simplified().constData());
+        }
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Klaxira"));
+    QApplication::setOrganizationName(QStringLiteral("Norvik Soft"));
+    // The program lives on while its window is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second start wakes the running copy and ends at once, before any window exists.
+    TSingleInstance instance;
+    if (!instance.Claim())
+        return 0;
+
+    QTranslator qtGerman;
+    if (qtGerman.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtGerman);
+
+    MessageBoxSink messages;
+    SystemClock clock;
+    SystemClockSetter clockSetter;
+    HostServices::Install(&messages, &clock, &clockSetter);
+
+    int result = 1;
+    {
+        Tmainfrm::Services services;
+        services.programDir = QCoreApplication::applicationDirPath();
+        services.useTray = QSystemTrayIcon::isSystemTrayAvailable();
+        Tmainfrm window(std::move(services));
+        QObject::connect(&instance, &TSingleInstance::RestoreRequest, &window, &Tmainfrm::RestoreRequest);
+        if (window.StartUp()) {
+            BenchmarkHooks();
+            result = QApplication::exec();
+            window.SavePlacement();
+        }
+    }
+    HostServices::Uninstall();
+    return result;
+}
