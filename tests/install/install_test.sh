@@ -53,6 +53,15 @@ start || fail "second installed start (exit $?): $(cat "$work/kor.log")"
 [ "$(sqlite3 "$user/db.sqlite" "SELECT title FROM Articles WHERE id=1234567890")" = "Peter's \"Lampe\"" ] ||
     fail "the stored article is gone after the second start"
 
+# Klaxira started from there finds the main program's files in the same per-user directory.
+if [ -x "$lib/alarm" ]; then
+    printf '[Main]\nBitTimeColor=clLime\n' >> "$user/kor.ini"
+    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin \
+        VINDARO_IDLE_RSS_MS=300 timeout 60 "$root/usr/bin/klaxira" > "$work/alarm.log" 2>&1 ||
+        fail "installed Klaxira start (exit $?): $(cat "$work/alarm.log")"
+    [ -e "$lib/alarm.ini" ] && fail "alarm.ini written into the installed folder"
+fi
+
 # The Debian package: its control data names the libraries' packages and the run-time plug-ins.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1) ||
     fail "cpack: $(tail -20 "$work/cpack.log")"
