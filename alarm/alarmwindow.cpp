@@ -4,6 +4,7 @@
 #include "articlecells.h"
 #include "articlestore.h"
 #include "colortext.h"
+#include "icons.h"
 #include "columnlayout.h"
 #include "korkeys.h"
 #include "moduleexports.h"
@@ -22,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -59,27 +61,20 @@ QColor colorOf(const QString& text, const QColor& fallback)
     return rgb ? QColor::fromRgb(*rgb) : fallback;
 }
 
-// The tray icon's two images: a bell, and the same bell lit for the blinking.
-QIcon bellIcon(bool lit)
+// The tray icon's two images: the program's own alarm clock, and the same clock lit for the blinking.
+QIcon trayIcon(bool lit)
 {
+    const QIcon clock = ProgramIcons::Own(QStringLiteral("klaxira"));
+    if (!lit)
+        return clock;
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
-    painter.setBrush(lit ? QColor(0xFF, 0xC8, 0x00) : QColor(0x4A, 0x78, 0xB8));
-    QPainterPath bell;
-    bell.moveTo(6, 24);
-    bell.cubicTo(9, 20, 8, 8, 16, 6);
-    bell.cubicTo(24, 8, 23, 20, 26, 24);
-    bell.closeSubpath();
-    painter.drawPath(bell);
-    painter.drawEllipse(QRectF(13.5, 23.5, 5, 5));
-    if (lit) {
-        painter.setPen(QPen(Qt::red, 2));
-        painter.drawLine(QPointF(3, 8), QPointF(6, 11));
-        painter.drawLine(QPointF(29, 8), QPointF(26, 11));
-    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF, 0xC8, 0x00));
+    painter.drawEllipse(QRectF(0, 0, 32, 32));
+    clock.paint(&painter, QRect(3, 3, 26, 26));
     return QIcon(pixmap);
 }
 
@@ -93,18 +88,42 @@ QLabel* fieldLabel(const QString& name, QWidget* parent)
 
 } // namespace
 
+QString Tmainfrm::startProgram() const
+{
+    // Installed as lib/vindaro beside bin/klaxira: the launcher stays right across package updates.
+    const QDir installed(m_services.installedDir);
+    const QString launcher = installed.absoluteFilePath(QStringLiteral("../../bin/klaxira"));
+    if (QFileInfo::exists(installed.filePath(QStringLiteral("vindaro.installed"))) && QFileInfo(launcher).isExecutable())
+        return QFileInfo(launcher).canonicalFilePath();
+    return QCoreApplication::applicationFilePath();
+}
+
 Tmainfrm::Tmainfrm(Services services)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowStaysOnTopHint),
       m_programDir(QDir(services.programDir).absolutePath()), m_services(std::move(services)),
       m_settings(std::make_unique<SettingsFile>(QDir(m_programDir).filePath(QStringLiteral("alarm.ini")))),
+      m_kor(std::make_unique<SettingsFile>(QDir(m_programDir).filePath(QStringLiteral("kor.ini")))),
+      m_siteTime(std::make_unique<ScopedSiteTime>(*m_kor)),
       m_module(std::make_unique<TTestPlugIn>(m_programDir)), m_store(std::make_unique<ArticleStore>()),
       m_reference(std::make_unique<ReferenceData>()),
       m_monitor(std::make_unique<TWatchMonitor>(m_store->Articles(), *m_settings))
 {
     setObjectName(QStringLiteral("Tmainfrm"));
     setCaption(AlarmTexts::DisplayName());
-    m_icons[0] = bellIcon(false);
-    m_icons[1] = bellIcon(true);
+    if (m_services.installedDir.isEmpty())
+        m_services.installedDir = m_programDir;
+    m_korWatcher = new QFileSystemWatcher(this);
+    if (QFileInfo::exists(m_kor->Path()))
+        m_korWatcher->addPath(m_kor->Path());
+    connect(m_korWatcher, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+        m_kor->Ini().Reload();
+        m_siteTime->Reload();
+        // A file written anew under the same name is a new file to the watcher.
+        if (!m_korWatcher->files().contains(path) && QFileInfo::exists(path))
+            m_korWatcher->addPath(path);
+    });
+    m_icons[0] = trayIcon(false);
+    m_icons[1] = trayIcon(true);
     setWindowIcon(m_icons[0]);
     resize(LayoutSize);
     buildActions();
@@ -302,7 +321,7 @@ bool Tmainfrm::StartUp()
 {
     // 1.-2.
     setCaption(AlarmTexts::DisplayName());
-    m_helpFile = QDir(m_programDir).filePath(QStringLiteral("help/klaxira.htm"));
+    m_helpFile = QDir(m_services.installedDir).filePath(QStringLiteral("help/klaxira.htm"));
 
     // 3.-4. The database, only read here.
     const QString dbPath = StoreDatabase::PathIn(m_programDir);
@@ -358,7 +377,7 @@ bool Tmainfrm::StartUp()
         m_list->horizontalHeader()->setSortIndicator(endColumn, Qt::AscendingOrder);
 
     // 8. The colours of the main program.
-    const SettingsFile kor(QDir(m_programDir).filePath(QStringLiteral("kor.ini")));
+    const SettingsFile& kor = *m_kor;
     m_bitTimeColor = colorOf(kor.Get(KorKeys::BitTimeColor), Qt::red);
     m_noTimeColor = colorOf(kor.Get(KorKeys::NoTimeColor), Qt::blue);
     m_model->SetColors(m_bitTimeColor, m_noTimeColor);
@@ -372,7 +391,7 @@ bool Tmainfrm::StartUp()
     m_countdownTimer->start();
 
     // 12. The alarm sound.
-    const QString sound = QDir(m_programDir).filePath(QStringLiteral("alarm.wav"));
+    const QString sound = QDir(m_services.installedDir).filePath(QStringLiteral("alarm.wav"));
     if (QFileInfo::exists(sound)) {
         m_soundFile = sound;
     } else {
@@ -609,7 +628,7 @@ void Tmainfrm::OptionsCmdExecute()
     Toptionsfrm dialog(m_monitor->AlarmHours(), m_monitor->AlarmMins(), *m_settings, isVisible() ? this : nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_monitor->ApplyOptions(dialog.Options(), QCoreApplication::applicationFilePath());
+    m_monitor->ApplyOptions(dialog.Options(), startProgram());
     RunWatchQuery();
 }
 

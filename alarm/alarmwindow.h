@@ -5,6 +5,9 @@
 #include <QColor>
 #include <QIcon>
 #include <QMainWindow>
+#include "siteclock.h"
+
+class QFileSystemWatcher;
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -37,7 +40,8 @@ class Tmainfrm final : public QMainWindow
 public:
     struct Services
     {
-        QString programDir;
+        QString programDir;   // the user's files: database, settings, module
+        QString installedDir; // help, sound and the launcher of an installed program; empty: programDir
         bool useTray = true; // false where the desktop has no notification area
         // Plays the alarm sound once without waiting; null: the sound player of the program.
         std::function<void(const QString& wavPath)> playSound;
@@ -103,6 +107,14 @@ private:
     QString m_programDir;
     Services m_services;
     std::unique_ptr<SettingsFile> m_settings;
+    // What the log-in start runs: the installed launcher, or this program file.
+    QString startProgram() const;
+
+    // The main program's settings: colours, and the difference to the site's time, which this
+    // program counts in as the main program does (read again whenever the main program writes it).
+    std::unique_ptr<SettingsFile> m_kor;
+    std::unique_ptr<ScopedSiteTime> m_siteTime;
+    QFileSystemWatcher* m_korWatcher = nullptr;
     std::unique_ptr<TTestPlugIn> m_module;
     std::unique_ptr<ArticleStore> m_store;
     std::unique_ptr<ReferenceData> m_reference;

@@ -1,7 +1,9 @@
 // alarm: Klaxira, the companion that alarms before watched articles end.
 
 #include "alarmwindow.h"
+#include "icons.h"
 #include "messagebox.h"
+#include "programdirectory.h"
 #include "services.h"
 #include "singleinstance.h"
 
@@ -39,9 +41,14 @@ void BenchmarkHooks()
 
 int main(int argc, char* argv[])
 {
+    // An installed program finds the main program's files in the per-user program directory.
+    QString reason;
+    const std::optional<ProgramDirectory> dirs = ProgramDirectory::Prepare(ProgramDirectory::ExecutableFolder(), &reason);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Klaxira"));
     QApplication::setOrganizationName(QStringLiteral("Norvik Soft"));
+    QApplication::setDesktopFileName(QStringLiteral("de.norviksoft.Klaxira"));
     // The program lives on while its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -59,11 +66,17 @@ int main(int argc, char* argv[])
     SystemClock clock;
     SystemClockSetter clockSetter;
     HostServices::Install(&messages, &clock, &clockSetter);
+    if (!dirs) {
+        ShowError(reason);
+        HostServices::Uninstall();
+        return 1;
+    }
 
     int result = 1;
     {
         Tmainfrm::Services services;
-        services.programDir = QCoreApplication::applicationDirPath();
+        services.programDir = dirs->user;
+        services.installedDir = dirs->installed;
         services.useTray = QSystemTrayIcon::isSystemTrayAvailable();
         Tmainfrm window(std::move(services));
         QObject::connect(&instance, &TSingleInstance::RestoreRequest, &window, &Tmainfrm::RestoreRequest);

@@ -2,7 +2,9 @@
 
 #include "desktopclocksetter.h"
 #include "mainwindow.h"
+#include "icons.h"
 #include "messagebox.h"
+#include "programdirectory.h"
 #include "secretstore.h"
 #include "services.h"
 #include "webpage.h"
@@ -43,10 +45,16 @@ void BenchmarkHooks()
 
 int main(int argc, char* argv[])
 {
+    // An installed program keeps the user's files in the per-user program directory.
+    QString reason;
+    const std::optional<ProgramDirectory> dirs = ProgramDirectory::Prepare(ProgramDirectory::ExecutableFolder(), &reason);
+
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the browser view needs it
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vindaro"));
     QApplication::setOrganizationName(QStringLiteral("Norvik Soft"));
+    QApplication::setDesktopFileName(QStringLiteral("de.norviksoft.Vindaro"));
+    QApplication::setWindowIcon(ProgramIcons::Own(QStringLiteral("vindaro")));
 
     // Qt's own dialogs and buttons speak German.
     QTranslator qtGerman;
@@ -64,10 +72,16 @@ int main(int argc, char* argv[])
                                                                                 : desktopSetter;
     HostServices::Install(&messages, &clock, &clockSetter);
 
+    if (!dirs) {
+        ShowError(reason);
+        HostServices::Uninstall();
+        return 1;
+    }
+
     KeychainSecretStore secrets;
     int result = 1;
     {
-        Tmainfrm window({QCoreApplication::applicationDirPath(), &secrets, &WebPage::Create});
+        Tmainfrm window({dirs->user, &secrets, &WebPage::Create, dirs->installed});
         if (window.StartUp()) {
             window.ShowRestored();
             BenchmarkHooks();

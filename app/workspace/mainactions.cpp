@@ -1,5 +1,7 @@
 #include "mainactions.h"
 
+#include "icons.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -8,7 +10,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 
 QAction* MainActions::make(const char* name, const QString& caption, const QString& hint, const QKeySequence& key)
@@ -26,8 +27,6 @@ QAction* MainActions::make(const char* name, const QString& caption, const QStri
 MainActions::MainActions(QMainWindow* window)
     : QObject(window), m_window(window)
 {
-    QStyle* style = QApplication::style();
-    auto icon = [style](QStyle::StandardPixmap pixmap) { return style->standardIcon(pixmap); };
 
     FindNewSearchCmd = make("FindNewSearchCmd", QStringLiteral("&Neue Suche..."),
                             QStringLiteral("Eine neue Suchanfrage an eBay auf einer neuen Registerkarte starten..."),
@@ -152,25 +151,25 @@ MainActions::MainActions(QMainWindow* window)
     EditColsCmd = make("EditColsCmd", QStringLiteral("Spalten bearbeiten..."),
                        QStringLiteral("Spalten hinzufügen, verstecken und verschieben"));
 
-    BrowserBackCmd->setIcon(icon(QStyle::SP_ArrowBack));
-    BrowserForwardCmd->setIcon(icon(QStyle::SP_ArrowForward));
-    BrowserCancelCmd->setIcon(icon(QStyle::SP_BrowserStop));
-    BrowserRefreshCmd->setIcon(icon(QStyle::SP_BrowserReload));
-    BrowserNewWindowCmd->setIcon(icon(QStyle::SP_FileDialogNewFolder));
-    BrowserLoginCmd->setIcon(icon(QStyle::SP_DialogYesButton));
-    BrowserImportCmd->setIcon(icon(QStyle::SP_DialogSaveButton));
-    FindNewSearchCmd->setIcon(icon(QStyle::SP_FileDialogContentsView));
-    FindCloseAndSearchCmd->setIcon(icon(QStyle::SP_FileDialogDetailedView));
-    FindNewDBSearch->setIcon(icon(QStyle::SP_DriveHDIcon));
-    AuctionsRemoveCmd->setIcon(icon(QStyle::SP_TrashIcon));
-    AuctionUpdateCmd->setIcon(icon(QStyle::SP_BrowserReload));
-    AuctionWatchCmd->setIcon(icon(QStyle::SP_DialogApplyButton));
-    AuctionSaveCmd->setIcon(icon(QStyle::SP_DialogSaveButton));
-    InvertSelCmd->setIcon(icon(QStyle::SP_DialogResetButton));
-    AddPageCmd->setIcon(icon(QStyle::SP_FileDialogNewFolder));
-    ViewWatchLstCmd->setIcon(icon(QStyle::SP_FileDialogInfoView));
-    StartAlarmCmd->setIcon(icon(QStyle::SP_MessageBoxWarning));
-    ViewSectionsCmd->setIcon(icon(QStyle::SP_DirIcon));
+    BrowserBackCmd->setIcon(ProgramIcons::Themed(QStringLiteral("go-previous")));
+    BrowserForwardCmd->setIcon(ProgramIcons::Themed(QStringLiteral("go-next")));
+    BrowserCancelCmd->setIcon(ProgramIcons::Themed(QStringLiteral("process-stop")));
+    BrowserRefreshCmd->setIcon(ProgramIcons::Themed(QStringLiteral("view-refresh")));
+    BrowserNewWindowCmd->setIcon(ProgramIcons::Themed(QStringLiteral("window-new")));
+    BrowserLoginCmd->setIcon(ProgramIcons::Themed(QStringLiteral("dialog-password")));
+    BrowserImportCmd->setIcon(ProgramIcons::Themed(QStringLiteral("vindaro-import")));
+    FindNewSearchCmd->setIcon(ProgramIcons::Themed(QStringLiteral("edit-find")));
+    FindCloseAndSearchCmd->setIcon(ProgramIcons::Themed(QStringLiteral("edit-find-replace")));
+    FindNewDBSearch->setIcon(ProgramIcons::Themed(QStringLiteral("vindaro-dbsearch")));
+    AuctionsRemoveCmd->setIcon(ProgramIcons::Themed(QStringLiteral("edit-delete")));
+    AuctionUpdateCmd->setIcon(ProgramIcons::Themed(QStringLiteral("view-refresh")));
+    AuctionWatchCmd->setIcon(ProgramIcons::Themed(QStringLiteral("vindaro-watch")));
+    AuctionSaveCmd->setIcon(ProgramIcons::Themed(QStringLiteral("document-save")));
+    InvertSelCmd->setIcon(ProgramIcons::Themed(QStringLiteral("edit-select-invert")));
+    AddPageCmd->setIcon(ProgramIcons::Themed(QStringLiteral("vindaro-addpage")));
+    ViewWatchLstCmd->setIcon(ProgramIcons::Themed(QStringLiteral("vindaro-watchlist")));
+    StartAlarmCmd->setIcon(ProgramIcons::Themed(QStringLiteral("vindaro-alarm")));
+    ViewSectionsCmd->setIcon(ProgramIcons::Themed(QStringLiteral("folder")));
 
     QMenuBar* bar = window->menuBar();
     FindMenu = bar->addMenu(QStringLiteral("&Suche"));

@@ -70,7 +70,9 @@ QColor colorOf(const QString& text, const QColor& fallback)
 } // namespace
 
 Tmainfrm::Tmainfrm(Services services)
-    : QMainWindow(nullptr), m_programDir(QDir(services.programDir).absolutePath()), m_secrets(services.secrets),
+    : QMainWindow(nullptr), m_programDir(QDir(services.programDir).absolutePath()),
+      m_installedDir(services.installedDir.isEmpty() ? m_programDir : QDir(services.installedDir).absolutePath()),
+      m_secrets(services.secrets),
       m_settings(std::make_unique<SettingsFile>(ProgramFile(QStringLiteral("kor.ini")))),
       m_siteTime(std::make_unique<ScopedSiteTime>(*m_settings)),
       m_module(std::make_unique<TTestPlugIn>(m_programDir)), m_store(std::make_unique<ArticleStore>()), m_reference(std::make_unique<ReferenceData>()),
@@ -112,6 +114,11 @@ Tmainfrm::~Tmainfrm()
 QString Tmainfrm::ProgramFile(const QString& name) const
 {
     return QDir(m_programDir).filePath(name);
+}
+
+QString Tmainfrm::InstalledFile(const QString& name) const
+{
+    return QDir(m_installedDir).filePath(name);
 }
 
 void Tmainfrm::buildViews()
@@ -526,7 +533,7 @@ void Tmainfrm::startAlarmIfWanted()
 
 void Tmainfrm::StartAlarmCmdExecute()
 {
-    const QString program = ProgramFile(QStringLiteral("alarm"));
+    const QString program = InstalledFile(QStringLiteral("alarm"));
     if (!QProcess::startDetached(program, {}, m_programDir))
         ShowError(QStringLiteral("Klaxira (\"%1\") konnte nicht gestartet werden.").arg(program));
 }
@@ -644,7 +651,7 @@ void Tmainfrm::SetSearchCommandsEnabled(bool enabled)
 void Tmainfrm::ShowHelp(const QString& topic)
 {
     if (!m_help) {
-        m_help = new THelpfrm(m_programDir, this);
+        m_help = new THelpfrm(m_installedDir, this);
         m_help->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_help->ShowTopic(topic);
@@ -706,7 +713,7 @@ void Tmainfrm::ShowBrowserView()
     m_actions->BrowserCmd->setChecked(true);
     if (!m_browserShownOnce) {
         m_browserShownOnce = true;
-        m_browser->OpenInBrowser(QUrl::fromLocalFile(ProgramFile(QStringLiteral("Html/index.html"))).toString());
+        m_browser->OpenInBrowser(QUrl::fromLocalFile(InstalledFile(QStringLiteral("Html/index.html"))).toString());
     }
     m_browser->FocusAddressField();
     UpdateActions();
@@ -931,7 +938,7 @@ void Tmainfrm::HelpInfoCmdExecute()
     QString version;
     if (auto getVersion = reinterpret_cast<decltype(&::GetVersion)>(ModuleExport("GetVersion")))
         version = QString::fromLatin1(getVersion());
-    TInfofrm dialog(m_programDir, version, this);
+    TInfofrm dialog(m_installedDir, version, this);
     dialog.exec();
 }
 

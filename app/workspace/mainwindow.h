@@ -45,9 +45,10 @@ class Tmainfrm final : public QMainWindow
 public:
     struct Services
     {
-        QString programDir;             // every file of the program comes from here
+        QString programDir;             // the user's files: database, settings, module
         ISecretStore* secrets = nullptr; // the site password
         BrowserPageFactory pageFactory;  // browser pages (tests use light ones)
+        QString installedDir;           // pages, help and the alarm program; empty: programDir
     };
 
     enum class View
@@ -68,6 +69,8 @@ public:
     // Services for the subsystems.
     QString ProgramDir() const { return m_programDir; }
     QString ProgramFile(const QString& name) const;
+    // A read-only part of the installed program (pages, help, the alarm program).
+    QString InstalledFile(const QString& name) const;
     SettingsFile& Settings() { return *m_settings; }
     TTestPlugIn& Module() { return *m_module; }
     ArticleStore& Store() { return *m_store; }
@@ -175,6 +178,7 @@ private:
     bool trackArticleEnabled();
 
     QString m_programDir;
+    QString m_installedDir;
     ISecretStore* m_secrets = nullptr;
     BrowserPageFactory m_pageFactory;
     std::unique_ptr<SettingsFile> m_settings;

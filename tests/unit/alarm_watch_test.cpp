@@ -4,6 +4,7 @@
 
 #include "alarmkeys.h"
 #include "autostart.h"
+#include "siteclock.h"
 #include "storeformats.h"
 #include "watchmonitor.h"
 
@@ -125,6 +126,19 @@ TEST_F(alarmWatch, AnAlarmedArticleStaysMarkedWithoutAlarmingAgainUntilTheWindow
     EXPECT_EQ(markedIds(), (QList<qint64>{7, 8}));
     EXPECT_EQ(settings.Get(AlarmIni::AlarmMins), 30);
     EXPECT_EQ(settings.Get(AlarmIni::AlarmType), 0);
+}
+
+// The site's clock runs 90 s ahead of the local one: the article alarms when it enters the ten
+// minutes in site time, not a second earlier or later.
+TEST_F(alarmWatch, AlarmsWhenTheArticleEntersTheWindowInSiteTime)
+{
+    SettingsFile kor(dir.File(QStringLiteral("kor.ini")));
+    SiteTimeOffset{90'000, now()}.Save(kor);
+    ScopedSiteTime siteTime(kor);
+    addArticle(5, 10 * 60 + 90 + 1); // in local time; in site time 10 min 1 s ahead
+    EXPECT_EQ(monitor.RunWatchQuery().newAlarms, 0);
+    advance(1);
+    EXPECT_EQ(monitor.RunWatchQuery().newAlarms, 1);
 }
 
 TEST_F(alarmWatch, InvalidAlarmWindowWarnsAtEveryRunOnlyWhenWatchedArticlesExist)
