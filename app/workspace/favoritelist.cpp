@@ -1,7 +1,6 @@
 #include "favoritelist.h"
 
 #include "korkeys.h"
-#include "referencedata.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -33,13 +32,6 @@ const QString Region = QStringLiteral("FindRegion");
 } // namespace FavKey
 
 } // namespace
-
-QString ExclusionTerm(const QString& words)
-{
-    if (words.isEmpty())
-        return {};
-    return TermStart + EncodeQueryText(words, TermSeparator) + TermEnd;
-}
 
 bool IsExclusionTerm(const QString& text)
 {
@@ -113,7 +105,7 @@ void FavoriteList::LoadFavorites(const SettingsFile& settings)
         info.ArticleMode = ini.ReadInt(section, FavKey::ArticleMode, 0);
         // Favourites saved from the search dialog by earlier versions hold the words as typed.
         const QString exclude = ini.Read(section, FavKey::Exclude, ReadError());
-        info.Exclude = IsExclusionTerm(exclude) ? exclude : ExclusionTerm(exclude);
+        info.Exclude = IsExcludeTerm(exclude) ? exclude : ExcludeTerm(exclude);
         info.MinPrice = ini.Read(section, FavKey::MinPrice, ReadError());
         info.MaxPrice = ini.Read(section, FavKey::MaxPrice, ReadError());
         info.SearchType = ini.ReadInt(section, FavKey::Type, 0);

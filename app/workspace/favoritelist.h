@@ -7,10 +7,7 @@
 
 class SettingsFile;
 
-// The exclusion of a site search in the form the module appends to the query: "+-%28" + the words
-// encoded with "%2C" between them + "%29"; empty for no words.
-QString ExclusionTerm(const QString& words);
-// The words of an exclusion term, for the search dialog's box (the inverse of ExclusionTerm, with
+// The words of an exclusion term, for the search dialog's box (the inverse of ExcludeTerm, with
 // the separators shown as blanks). A text that is no exclusion term is returned as it stands.
 QString ExclusionWords(const QString& term);
 // True when the text already has the form of an exclusion term.

@@ -738,7 +738,7 @@ void TFindfrm::StoreToFindInfo(TFindInfo& info) const
     info.SearchDesc = SearchDesc();
     info.Category = m_categoryNumber;
     info.ArticleMode = ArticleMode();
-    info.Exclude = ExclusionTerm(ExcludeWords());
+    info.Exclude = ExcludeTerm(ExcludeWords());
     info.MinPrice = MinPrice();
     info.MaxPrice = MaxPrice();
     info.SearchType = SearchType();

@@ -510,7 +510,7 @@ private slots:
         fav.SearchDesc = true;
         fav.Category = qs("12"); // a sub-category, not in the list yet
         fav.ArticleMode = 2;
-        fav.Exclude = ExclusionTerm(qs("kaputt defekt"));
+        fav.Exclude = ExcludeTerm(qs("kaputt defekt"));
         fav.MinPrice = qs("5");
         fav.MaxPrice = qs("50");
         fav.SearchType = 1;

@@ -79,7 +79,7 @@ TFindInfo favorite(const QString& name, const QString& words)
     info.Name = name;
     info.SearchText = words;
     info.Category = qs("1234");
-    info.Exclude = ExclusionTerm(qs("kaputt defekt"));
+    info.Exclude = ExcludeTerm(qs("kaputt defekt"));
     info.MinPrice = qs("1,50");
     info.Region = qs("7");
     return info;
@@ -137,7 +137,7 @@ TEST_F(favoriteList, ExclusionIsReadInEitherFormAndKeptAsTheTerm)
     EXPECT_EQ(list.At(0).Exclude, qs("+-%28foo%2Cbar%29"));
     EXPECT_EQ(list.At(1).Exclude, qs("+-%28foo%2Cbar%29"));
     EXPECT_EQ(ExclusionWords(list.At(1).Exclude), qs("foo bar"));
-    EXPECT_EQ(ExclusionWords(ExclusionTerm(qs("Bär Öl"))), qs("Bär Öl"));
+    EXPECT_EQ(ExclusionWords(ExcludeTerm(qs("Bär Öl"))), qs("Bär Öl"));
 }
 
 TEST_F(favoriteList, SavedListIsReadBackUnchanged)
