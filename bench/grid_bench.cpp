@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -206,7 +207,8 @@ void BM_TenThousandRowsFillAndPaint(benchmark::State& state)
         tab.RowSelected();
         paint(tab);
         state.PauseTiming();
-        after = residentKilobytes();
+        // The first tab takes its memory from the system; later ones reuse what the closed one gave back.
+        after = std::max(after, residentKilobytes());
         tabs.CloseAllTabs();
         QApplication::processEvents();
         state.ResumeTiming();
