@@ -71,11 +71,10 @@ struct World
     World()
     {
         services.clock.Set(QDateTime::fromSecsSinceEpoch(Epoch));
-        sim = std::make_unique<SimLauncher>(
-            VINDARO_SITESIM,
-            std::vector<std::string>{"--seed", "3", "--epoch", std::to_string(Epoch), "--freeze-clock",
-                                     std::to_string(Epoch)},
-            simDir.Path().toStdString());
+        sim = std::make_unique<SimLauncher>(VINDARO_SITESIM,
+                                            std::vector<std::string>{"--seed", "3", "--epoch", std::to_string(Epoch),
+                                                                     "--freeze-clock", std::to_string(Epoch)},
+                                            simDir.Path().toStdString());
         if (!sim->start())
             return;
         dir.CopyFromDist(QStringLiteral("rules.so"));
@@ -84,8 +83,10 @@ struct World
         dir.Write(QStringLiteral("kor.ini"),
                   QByteArray("[Main]\nLastUpdateCheck=99999\nCheckUpdateDays=0\n[Dimensions]\nLeft=0\nTop=0\n"
                              "Width=1000\nHeight=700\nMyWindowState=False\n"));
-        window = std::make_unique<Tmainfrm>(Tmainfrm::Services{
-            dir.Path(), &secrets, [](QWidget* parent, bool) -> BrowserPage* { return new Page(parent); }});
+        window = std::make_unique<Tmainfrm>(
+            Tmainfrm::Services{dir.Path(), &secrets, [](QWidget* parent, bool) -> BrowserPage* {
+                                   return new Page(parent);
+                               }});
         ok = window->StartUp();
         window->ShowRestored();
         QApplication::processEvents();
