@@ -36,13 +36,9 @@ TFindCommands::TFindCommands(Tmainfrm& window) : QObject(&window), m_window(wind
         return SectionPath(m_window.Store().Sections(), QString::number(section), true);
     };
     m_chooseSection = [this]() -> std::optional<int> {
-        SaveDialogForm form;
-        form.choosing = true;
-        form.label = QStringLiteral("Folgende &Sektion durchsuchen:");
-        form.watchVisible = false;
         QWidget* parent = QApplication::activeModalWidget();
-        const std::optional<SectionChoice> choice =
-            m_window.SectionPanel().RunSaveDialog(form, parent ? parent : &m_window);
+        const std::optional<SectionChoice> choice = m_window.SectionPanel().ChooseSection(
+            QStringLiteral("Folgende &Sektion durchsuchen:"), false, false, parent ? parent : &m_window);
         if (!choice)
             return std::nullopt;
         return choice->section;

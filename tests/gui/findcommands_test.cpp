@@ -116,11 +116,14 @@ private slots:
         m_services = std::make_unique<ScopedFakeServices>();
         m_inputs.clear();
         InstallInputAsker([this](const InputRequest&) -> std::optional<QString> {
-            if (m_inputs.empty())
+            if (m_inputs.empty() || !m_inputs.front().has_value()) {
+                if (!m_inputs.empty())
+                    m_inputs.pop_front();
                 return std::nullopt;
-            std::optional<QString> answer = m_inputs.front();
+            }
+            const QString text = *m_inputs.front();
             m_inputs.pop_front();
-            return answer;
+            return text;
         });
         QSettings(qs("Norvik Soft"), qs("KOR")).remove(qs("FindMRU"));
     }
