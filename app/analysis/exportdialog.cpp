@@ -134,10 +134,10 @@ void TExportfrm::SetDefaultFile(const QString& programDir)
     edFileName->setText(QDir(programDir).filePath(QStringLiteral("kor-export.csv")));
 }
 
-void TExportfrm::SetMarkedArticles(std::function<QList<qint64>()> marked)
+void TExportfrm::SetMarkedArticles(std::optional<QList<qint64>> marked)
 {
     m_marked = std::move(marked);
-    chkExportSel->setEnabled(static_cast<bool>(m_marked));
+    chkExportSel->setEnabled(m_marked.has_value());
     if (!m_marked)
         chkExportAll->setChecked(true);
 }
@@ -189,8 +189,8 @@ void TExportfrm::OKBtnClick()
     }
 
     std::optional<QList<qint64>> marked;
-    if (chkExportSel->isChecked() && chkExportSel->isEnabled() && m_marked)
-        marked = m_marked();
+    if (chkExportSel->isChecked() && chkExportSel->isEnabled())
+        marked = m_marked;
 
     m_running = true;
     m_stopRequested = false;

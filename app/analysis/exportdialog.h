@@ -38,9 +38,9 @@ public:
 
     // The default file: the program directory + "kor-export.csv".
     void SetDefaultFile(const QString& programDir);
-    // The marked rows of the active list over the database, in the order they were marked; the
-    // option "Die markierten Artikel" is enabled only when such a list is given.
-    void SetMarkedArticles(std::function<QList<qint64>()> marked);
+    // The article numbers of the marked rows of the active list over the database, in the order they
+    // were marked; the option "Die markierten Artikel" is enabled only when such a list is given.
+    void SetMarkedArticles(std::optional<QList<qint64>> marked);
 
     // Runs the export (the OK button).
     void OKBtnClick();
@@ -64,7 +64,7 @@ private:
     void CancelBtnClick();
 
     Services m_services;
-    std::function<QList<qint64>()> m_marked;
+    std::optional<QList<qint64>> m_marked;
     bool m_running = false;
     bool m_stopRequested = false;
 };

@@ -19,15 +19,6 @@ qint64 roundedQuotient(qint64 a, qint64 b)
 
 } // namespace
 
-QList<int> RowsToCount(const QList<int>& marked, int current)
-{
-    if (!marked.isEmpty())
-        return marked;
-    if (current < 0)
-        return {};
-    return {current};
-}
-
 StatisticsRow StatisticsRow::FromStored(const StoredArticle& article)
 {
     StatisticsRow r;

@@ -30,10 +30,6 @@ struct StatisticsRow
     static StatisticsRow FromResult(const ResultTable& table, int row);
 };
 
-// The rows of a list that "Markierte Artikel" counts: the marked rows in the order they were marked,
-// or the current row alone when none is marked (nothing when there is no current row, -1).
-QList<int> RowsToCount(const QList<int>& marked, int current);
-
 // The counters of one computation.
 struct TStatisticsdata
 {

@@ -138,6 +138,8 @@ public:
     void HelpInfoCmdExecute();
     void EditColsCmdExecute();
     void TrackArticleCmdExecute();
+    // The export dialog over the store; "Die markierten Artikel" offered for a list over the database.
+    void ExportCmdExecute();
 
 signals:
     void ColumnLayoutChanged();
@@ -155,6 +157,7 @@ private:
     void buildStatusBar();
     void wireCommands();
     void wireSearchTabs();
+    void wireAnalysis();
     void restorePlacement();
     void askForUpdate();
     void migrateOldPassword();

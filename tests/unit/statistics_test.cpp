@@ -289,14 +289,3 @@ TEST(StatisticsTexts, EmptyOverview)
 }
 
 } // namespace
-
-namespace {
-
-TEST(StatisticsRows, MarkedRowsInMarkOrderElseCurrentRow)
-{
-    EXPECT_EQ(RowsToCount({4, 1, 3}, 2), (QList<int>{4, 1, 3}));
-    EXPECT_EQ(RowsToCount({}, 2), (QList<int>{2}));
-    EXPECT_EQ(RowsToCount({}, -1), (QList<int>{}));
-}
-
-} // namespace
