@@ -17,7 +17,40 @@ qint64 roundedQuotient(qint64 a, qint64 b)
     return a >= 0 ? (a + half) / b : -((-a + half) / b);
 }
 
+// The database form "YYYY-MM-DD HH:MM:SS"; false when the text is not one.
+bool readStorageTime(QStringView text, QDate& date, QTime& time)
+{
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' ||
+        text[16] != u':')
+        return false;
+    auto number = [&text](qsizetype from, qsizetype length, bool& ok) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                ok = false;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    bool ok = true;
+    date = QDate(number(0, 4, ok), number(5, 2, ok), number(8, 2, ok));
+    time = QTime(number(11, 2, ok), number(14, 2, ok), number(17, 2, ok));
+    if (!ok || !date.isValid() || !time.isValid()) {
+        date = QDate();
+        time = QTime();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void StatisticsRow::SetEnd(const QDateTime& end)
+{
+    endDate = end.isValid() ? end.date() : QDate();
+    endTime = end.isValid() ? end.time() : QTime();
+}
 
 StatisticsRow StatisticsRow::FromStored(const StoredArticle& article)
 {
@@ -28,7 +61,7 @@ StatisticsRow StatisticsRow::FromStored(const StoredArticle& article)
     r.buynowprice = article.buynowprice;
     r.curbids = article.curbids;
     r.amount = article.amount;
-    r.end = StorageTime::ToDateTime(article.endtime);
+    readStorageTime(article.endtime, r.endDate, r.endTime);
     r.highestbidder = article.highestbidder;
     return r;
 }
@@ -45,14 +78,15 @@ StatisticsRow StatisticsRow::FromResult(const ResultTable& table, int row)
         r.curbids = *hit.curbids;
     if (hit.amount)
         r.amount = *hit.amount;
-    r.end = ArticleCells::EndMoment(hit.endtime);
+    r.SetEnd(ArticleCells::EndMoment(hit.endtime));
     r.highestbidder = hit.highestbidder;
     return r;
 }
 
 ComputeStatistics::ComputeStatistics(Choices choices, QDateTime now)
     : m_choices(std::move(choices))
-    , m_now(std::move(now))
+    , m_nowDate(now.date())
+    , m_nowTime(now.time())
 {
 }
 
@@ -75,9 +109,9 @@ void ComputeStatistics::Count(const StatisticsRow& row)
     if (!passes(row))
         return;
 
-    const bool readable = row.end.isValid();
-    const int hour = readable ? row.end.time().hour() : 0;
-    const int day = readable ? row.end.date().dayOfWeek() : 1;
+    const bool readable = row.endDate.isValid() && row.endTime.isValid();
+    const int hour = readable ? row.endTime.hour() : 0;
+    const int day = readable ? row.endDate.dayOfWeek() : 1;
     const bool week = m_choices.view == StatisticsView::Week;
     TStatisticsdata::Slot& slot = week ? m_data.daySlots[day] : m_data.hourSlots[hour];
     qint64& slotSum = week ? m_data.daySums[day] : m_data.hourSums[hour];
@@ -93,7 +127,8 @@ void ComputeStatistics::Count(const StatisticsRow& row)
     // A fixed-price offer counts its items sold in the bid field.
     const bool fixedPriceSale = buyNow != 0 && price == 0 && bids > 0 && amount > 0;
     bool auctionSale = false;
-    if (readable && row.end < m_now) {
+    const bool ended = readable && (row.endDate < m_nowDate || (row.endDate == m_nowDate && row.endTime < m_nowTime));
+    if (ended) {
         if (row.highestbidder == ArticleMarkers::PrivateAuction())
             auctionSale = bids != 0;
         else

@@ -21,7 +21,13 @@ struct StatisticsRow
     std::optional<qint64> buynowprice;
     std::optional<qint64> curbids;
     std::optional<qint64> amount;
-    QDateTime end; // invalid when the end time cannot be read
+    // The end in local time; both invalid when the end time cannot be read. Kept apart rather than as
+    // a QDateTime: the hour, the weekday and the comparison with now need no time-zone work, which
+    // would cost more than the rest of the counting.
+    QDate endDate;
+    QTime endTime;
+
+    void SetEnd(const QDateTime& end);
     QString highestbidder;
 
     static StatisticsRow FromStored(const StoredArticle& article);
@@ -126,6 +132,7 @@ private:
     QString priceText(qint64 amount) const;
 
     Choices m_choices;
-    QDateTime m_now;
+    QDate m_nowDate;
+    QTime m_nowTime;
     TStatisticsdata m_data;
 };

@@ -227,7 +227,7 @@ void TStatisticsView::ComputeStatistics()
         for (const StatisticsRow& row : *marked)
             m_statistics->Count(row);
     } else if (m_articles) {
-        const bool ok = m_articles->ForEachRow(ArticleQuery::SectionArticles(*section), [this](const StoredArticle& a) {
+        const bool ok = m_articles->ForEachRow(ArticleQuery::SectionStatistics(*section), [this](const StoredArticle& a) {
             m_statistics->Count(StatisticsRow::FromStored(a));
             return true;
         });

@@ -40,7 +40,7 @@ StatisticsRow SoldAuction(int hour, qint64 price, const QString& bidder)
     r.curprice = price;
     r.curbids = bidder.isEmpty() ? 0 : 1;
     r.amount = 1;
-    r.end = QDateTime(QDate(2005, 3, 10), QTime(hour, 5, 0));
+    r.SetEnd(QDateTime(QDate(2005, 3, 10), QTime(hour, 5, 0)));
     r.highestbidder = bidder;
     return r;
 }

@@ -57,7 +57,7 @@ protected:
     ComputeStatistics CountSection(const ComputeStatistics::Choices& choices, int section = 7)
     {
         ComputeStatistics statistics(choices, services.clock.Now());
-        EXPECT_TRUE(articles().ForEachRow(ArticleQuery::SectionArticles(section), [&](const StoredArticle& a) {
+        EXPECT_TRUE(articles().ForEachRow(ArticleQuery::SectionStatistics(section), [&](const StoredArticle& a) {
             statistics.Count(StatisticsRow::FromStored(a));
             return true;
         }));
@@ -218,7 +218,7 @@ TEST_F(StatisticsTest, LowestPriceDoesNotDependOnOrder)
     free.currencyId = 4;
     free.kind = 1;
     free.curprice = 0;
-    free.end = QDateTime(QDate(2005, 3, 10), QTime(12, 0));
+    free.SetEnd(QDateTime(QDate(2005, 3, 10), QTime(12, 0)));
     free.highestbidder = QStringLiteral("anna");
     StatisticsRow paid = free;
     paid.curprice = 50000;
@@ -238,7 +238,7 @@ TEST_F(StatisticsTest, PrivateAuctionSellsOnlyWithBids)
     row.currencyId = 4;
     row.kind = 1;
     row.curprice = 10000;
-    row.end = QDateTime(QDate(2005, 3, 10), QTime(12, 0));
+    row.SetEnd(QDateTime(QDate(2005, 3, 10), QTime(12, 0)));
     row.highestbidder = QStringLiteral("*Privatauktion*");
     ComputeStatistics s(Choose(StatisticsKind::AllByPrice), services.clock.Now());
     row.curbids = 0;
@@ -246,7 +246,7 @@ TEST_F(StatisticsTest, PrivateAuctionSellsOnlyWithBids)
     row.curbids = 4;
     s.Count(row);
     row.highestbidder = QStringLiteral("anna");
-    row.end = QDateTime(QDate(2005, 3, 13), QTime(12, 0)); // still running
+    row.SetEnd(QDateTime(QDate(2005, 3, 13), QTime(12, 0))); // still running
     s.Count(row);
     EXPECT_EQ(s.Data().offeredCount, 3);
     EXPECT_EQ(s.Data().soldCount, 1);
