@@ -9,6 +9,7 @@
 #include "articlestore.h"
 #include "csvexporter.h"
 #include "referencedata.h"
+#include "sectionpath.h"
 #include "services.h"
 #include "statistics.h"
 #include "storeformats.h"
@@ -189,17 +190,9 @@ BenchDatabase& database()
     return db;
 }
 
-// The path of a section through the table, as the section tree writes it.
 QString sectionPath(const QString& number)
 {
-    SectionTable& sections = database().Store().Sections();
-    QString path;
-    std::optional<SectionRow> row = sections.Section(number.toInt());
-    while (row) {
-        path = path.isEmpty() ? row->name : row->name + QStringLiteral(" > ") + path;
-        row = row->ppid != 0 ? sections.Section(row->ppid) : std::nullopt;
-    }
-    return path.isEmpty() ? number : path;
+    return SectionPath(database().Store().Sections(), number, false);
 }
 
 // The tool writing every row as CSV into a file: best of three runs.

@@ -12,6 +12,10 @@
 #include "moduleexports.h"
 #include "optionsdialog.h"
 #include "scramble.h"
+#include "savecommands.h"
+#include "savelist.h"
+#include "secpanel.h"
+#include "sectiontree.h"
 #include "secretstore.h"
 #include "services.h"
 #include "statisticsview.h"
@@ -23,10 +27,12 @@
 #include "detailpanel.h"
 #include "mainwindowhost.h"
 #include "articlegrid.h"
+#include "articlegridmodel.h"
 #include "articlerows.h"
 #include "searchtabs.h"
 #include "analysisinput.h"
 #include "exportdialog.h"
+#include "sectionpath.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,6 +42,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -84,6 +91,7 @@ Tmainfrm::Tmainfrm(Services services)
     buildStatusBar();
     wireCommands();
     wireSearchTabs();
+    wireSections();
     wireAnalysis();
 
     m_sTimer = new QTimer(this);
@@ -125,6 +133,10 @@ void Tmainfrm::buildViews()
     m_sectionPanel->setMinimumWidth(SectionPanelMinimum);
     m_sectionPanel->setLayout(new QVBoxLayout());
     m_sectionPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    m_secPanel = new SecPanel({m_store.get(), m_settings.get(), [this](const QString& text) { ShowStatus(text); },
+                               [this](const QString& topic) { ShowHelp(topic); }},
+                              m_sectionPanel);
+    m_sectionPanel->layout()->addWidget(m_secPanel);
     m_pages = new QTabWidget(m_secSplitter);
     m_pages->setObjectName(QStringLiteral("Pages"));
     m_pages->setTabsClosable(false);
@@ -187,6 +199,8 @@ void Tmainfrm::wireCommands()
     connect(a.ViewStatisticsCmd, &QAction::triggered, this, &Tmainfrm::ShowStatisticsView);
     connect(a.ViewSectionsCmd, &QAction::toggled, this, [this](bool on) { m_sectionPanel->setVisible(on); });
     connect(a.StartAlarmCmd, &QAction::triggered, this, &Tmainfrm::StartAlarmCmdExecute);
+    connect(m_secPanel, &SecPanel::CloseRequested, a.ViewSectionsCmd, &QAction::trigger);
+    SetSelectedSectionProvider([this] { return m_secPanel->MainTree().SelectedNumber(); });
     connect(a.ViewOptionsCmd, &QAction::triggered, this, &Tmainfrm::ViewOptionsCmdExecute);
     connect(a.HelpHelpCmd, &QAction::triggered, this, [this] { ShowHelp(QStringLiteral("einfuehrung")); });
     connect(a.HelpInfoCmd, &QAction::triggered, this, &Tmainfrm::HelpInfoCmdExecute);
@@ -309,6 +323,9 @@ void Tmainfrm::ExportCmdExecute()
     services.articles = &m_store->Articles();
     services.lookups.reference = m_reference.get();
     services.lookups.categories = &m_store->Categories();
+    services.lookups.sectionPath = [this](const QString& number) {
+        return SectionPath(m_store->Sections(), number, false);
+    };
     services.showHelp = [this](const QString& topic) { ShowHelp(topic); };
     TExportfrm dialog(std::move(services), this);
     dialog.SetDefaultFile(m_programDir);
@@ -316,6 +333,24 @@ void Tmainfrm::ExportCmdExecute()
     if (m_view == View::Articles && tab)
         dialog.SetMarkedArticles(AnalysisInput::MarkedStoredArticles(*tab));
     dialog.exec();
+}
+
+void Tmainfrm::wireSections()
+{
+    MainActions& a = *m_actions;
+    m_saveCommands = new TSaveCommands(*m_secPanel, *m_store, a.AuctionSaveCmd, a.AuctionWatchCmd,
+                                       [this] { UpdateExpiredCount(); }, this);
+    m_saveCommands->SetDialogParent(this);
+    m_saveCommands->SetListProvider([this]() -> std::optional<ArticleList> {
+        if (m_view != View::Articles)
+            return std::nullopt;
+        return ActiveArticleList(*m_searchTabs);
+    });
+    m_secPanel->Sections->SetDropFilter(
+        [](const QMimeData* data) { return data->hasFormat(TArticleGridModel::ArticleIdsMimeType()); });
+    m_pendingActions.removeAll(a.AuctionSaveCmd);
+    m_pendingActions.removeAll(a.AuctionWatchCmd);
+    UpdateActions();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -396,6 +431,7 @@ bool Tmainfrm::StartUp()
     askForUpdate();
 
     // 18.-19. The section panel.
+    m_secPanel->LoadTree(m_settings->Get(KorKeys::SecLastSel));
     const int splitterPos = m_settings->Get(KorKeys::SecSplitterPos);
     const int width = splitterPos >= 0 ? std::max(splitterPos, SectionPanelMinimum) : SectionPanelLayoutWidth;
     m_secSplitter->setSizes({width, std::max(100, this->width() - width)});
@@ -855,6 +891,7 @@ void Tmainfrm::UpdateActions()
     const bool idle = !m_siteRequestRunning;
     a.cbPage->setEnabled(idle && a.cbPage->count() > 0);
     a.FavsMenu->setEnabled(idle);
+    m_secPanel->UpdateActions();
 
     const int tabs = m_browser->TabCount();
     for (QAction* action : {a.BrowserBackCmd, a.BrowserForwardCmd, a.BrowserCancelCmd, a.BrowserRefreshCmd,
@@ -863,6 +900,8 @@ void Tmainfrm::UpdateActions()
     a.BrowserCloseExtraCmd->setEnabled(tabs > 1);
     if (m_searchTabs)
         m_searchTabs->UpdateActions(m_siteRequestRunning);
+    if (m_saveCommands)
+        m_saveCommands->UpdateActions();
     a.TrackArticleCmd->setEnabled(trackArticleEnabled());
 }
 

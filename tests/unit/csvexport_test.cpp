@@ -3,6 +3,7 @@
 
 #include "csvexporter.h"
 #include "referencedata.h"
+#include "sectionpath.h"
 #include "storefixture.h"
 
 #include <QJsonArray>
@@ -10,22 +11,6 @@
 #include <QProcess>
 
 namespace {
-
-// The path of a section number, as the section tree writes it.
-QString TestSectionPath(SectionTable& sections, const QString& number)
-{
-    if (number.isEmpty() || number == u"0")
-        return {};
-    if (number == u"-2")
-        return QStringLiteral("Meine Artikel > Beobachtete Artikel");
-    QString path;
-    std::optional<SectionRow> row = sections.Section(number.toInt());
-    while (row) {
-        path = path.isEmpty() ? row->name : row->name + QStringLiteral(" > ") + path;
-        row = row->ppid != 0 ? sections.Section(row->ppid) : std::nullopt;
-    }
-    return path.isEmpty() ? number : path;
-}
 
 class CsvExportTest : public StoreFixture
 {
@@ -49,7 +34,7 @@ protected:
     ArticleExport::Lookups Lookups()
     {
         return {&reference, &store.Categories(),
-                [this](const QString& number) { return TestSectionPath(store.Sections(), number); }};
+                [this](const QString& number) { return SectionPath(store.Sections(), number, false); }};
     }
 
     void Store(const ArticleValues& v, int section, bool watched = false)
