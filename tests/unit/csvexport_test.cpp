@@ -121,6 +121,36 @@ TEST_F(CsvExportTest, CountsRowsWritten)
     EXPECT_EQ(services.messages.LastText(), QStringLiteral("Insgesamt 2 Artikel exportiert."));
 }
 
+TEST_F(CsvExportTest, StoppedRunCountsWhatWasWritten)
+{
+    for (const char* id : {"11", "12", "13"}) {
+        ArticleValues v = Lamp();
+        v.id = QString::fromLatin1(id);
+        Store(v, lichtSection);
+    }
+    TCSVExporter writer;
+    ASSERT_TRUE(writer.OpenTarget(file()));
+    ArticleExport run({QStringLiteral("Artikelnummer")}, Lookups());
+    int maximum = 0;
+    ArticleExport::Progress progress{[&](int m) { maximum = m; }, [](int written) { return written < 2; }};
+    EXPECT_EQ(run.Run(articles(), writer, std::nullopt, progress), 2);
+    EXPECT_EQ(maximum, 3);
+    EXPECT_EQ(services.messages.LastText(), QStringLiteral("Insgesamt 2 Artikel exportiert."));
+}
+
+// A full disk is an error, not an export that went well.
+TEST_F(CsvExportTest, FailedWriteIsReported)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    Store(Lamp(), lichtSection);
+    TCSVExporter writer;
+    ASSERT_TRUE(writer.OpenTarget(QStringLiteral("/dev/full"))); // "overwrite" answered Ja
+    ArticleExport run({QStringLiteral("Artikelnummer")}, Lookups());
+    EXPECT_FALSE(run.Run(articles(), writer, std::nullopt, {}));
+    EXPECT_EQ(services.messages.LastText(), QStringLiteral("Beim Schreiben der Datei ist ein Fehler aufgetreten."));
+}
+
 TEST_F(CsvExportTest, DecliningOverwriteKeepsFile)
 {
     ASSERT_TRUE(dir.Write(QStringLiteral("kor-export.csv"), "alt"));
