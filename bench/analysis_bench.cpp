@@ -80,8 +80,8 @@ public:
 private:
     static void fill(sqlite3* db)
     {
-        static const char* const words[] = {"Lampe", "Messing", "Tisch", "Stuhl", "Vase", "Jugendstil", "Bauhaus",
-                                            "Uhr",   "Silber",  "Gold",  "Ring",  "Kette", "Porzellan", "Meißen",
+        static const char* const words[] = {"Lampe", "Messing", "Tisch", "Stuhl", "Vase",  "Jugendstil",  "Bauhaus",
+                                            "Uhr",   "Silber",  "Gold",  "Ring",  "Kette", "Porzellan",   "Meißen",
                                             "Glas",  "Römer",   "Buch",  "Atlas", "Münze", "\"Rarität\"", "alt"};
         std::mt19937 random(4711);
         auto pick = [&random](int n) {
@@ -108,12 +108,13 @@ private:
             sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         }
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO Articles (id, title, subtitle, sektion, watched, image, private, allcurrent, "
-                           "typeid, currencyid, curprice, buynowprice, startprice, curbids, amount, starttime, endtime, "
-                           "originalend, firstsave, lastsave, seller, highestbidder, category1, category2, region, "
-                           "snote) VALUES (?,?,?,?,?,?,0,?,?,4,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &insert, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO Articles (id, title, subtitle, sektion, watched, image, private, allcurrent, "
+            "typeid, currencyid, curprice, buynowprice, startprice, curbids, amount, starttime, endtime, "
+            "originalend, firstsave, lastsave, seller, highestbidder, category1, category2, region, "
+            "snote) VALUES (?,?,?,?,?,?,0,?,?,4,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            -1, &insert, nullptr);
         for (int i = 0; i < ArticleCount; ++i) {
             std::string title;
             for (int w = 0, n = 3 + pick(5); w < n; ++w)
@@ -203,9 +204,8 @@ double toolExportMilliseconds()
         QProcess tool;
         tool.setStandardOutputFile(database().OutputFile("sqlite3.csv"));
         const auto start = Clock::now();
-        tool.start(QStringLiteral(VINDARO_SQLITE3),
-                   {QStringLiteral("-csv"), QStringLiteral("-header"), database().Path(),
-                    QStringLiteral("SELECT * FROM Articles")});
+        tool.start(QStringLiteral(VINDARO_SQLITE3), {QStringLiteral("-csv"), QStringLiteral("-header"),
+                                                     database().Path(), QStringLiteral("SELECT * FROM Articles")});
         tool.waitForFinished(-1);
         best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (tool.exitCode() != 0)

@@ -111,8 +111,7 @@ QString flagText(bool value)
     return value ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
 }
 
-template<typename N>
-QString numberText(const std::optional<N>& n)
+template <typename N> QString numberText(const std::optional<N>& n)
 {
     return n ? QString::number(*n) : QString();
 }
@@ -137,11 +136,16 @@ QString dateTimeText(const QString& storage)
 QString typeName(const std::optional<int>& type)
 {
     switch (type.value_or(0)) {
-    case 1: return QStringLiteral("Auktion");
-    case 2: return QStringLiteral("Sofort-Kaufen");
-    case 3: return QStringLiteral("Beides");
-    case 4: return QStringLiteral("Powerauktion");
-    default: return {};
+    case 1:
+        return QStringLiteral("Auktion");
+    case 2:
+        return QStringLiteral("Sofort-Kaufen");
+    case 3:
+        return QStringLiteral("Beides");
+    case 4:
+        return QStringLiteral("Powerauktion");
+    default:
+        return {};
     }
 }
 
@@ -169,10 +173,9 @@ TCSVExporter::~TCSVExporter()
 bool TCSVExporter::OpenTarget(const QString& fileName)
 {
     if (QFileInfo::exists(fileName)) {
-        const MessageAnswer answer =
-            ShowMessage(MessageIcon::Question, CaptionExport,
-                        QStringLiteral("Die Datei \"%1\" existiert bereits. Überschreiben?").arg(fileName),
-                        MessageButtons::YesNo);
+        const MessageAnswer answer = ShowMessage(
+            MessageIcon::Question, CaptionExport,
+            QStringLiteral("Die Datei \"%1\" existiert bereits. Überschreiben?").arg(fileName), MessageButtons::YesNo);
         if (answer != MessageAnswer::Yes)
             return false;
     }
@@ -242,8 +245,7 @@ void TCSVExporter::Finish()
 // ---------------------------------------------------------------------------------------------
 // ArticleExport
 
-ArticleExport::ArticleExport(const QStringList& chosen, Lookups lookups)
-    : m_lookups(std::move(lookups))
+ArticleExport::ArticleExport(const QStringList& chosen, Lookups lookups) : m_lookups(std::move(lookups))
 {
     const QList<TExportColumn>& columns = ColMemData();
     for (const QString& name : chosen) {
@@ -297,40 +299,68 @@ QString ArticleExport::FieldText(const StoredArticle& article, const TExportColu
 QString ArticleExport::fieldText(const StoredArticle& a, int key)
 {
     switch (static_cast<Key>(key)) {
-    case KeyId: return QString::number(a.id);
-    case KeyCurPrice: return amountText(a.curprice);
-    case KeyCurBids: return numberText(a.curbids);
-    case KeyTitle: return a.title;
-    case KeySubtitle: return a.subtitle;
-    case KeyTypeId: return numberText(a.typeId);
-    case KeyTypeName: return typeName(a.typeId);
-    case KeyWatched: return flagText(a.watched);
-    case KeyImage: return flagText(a.image);
-    case KeyEndTime: return dateTimeText(a.endtime);
-    case KeyHighestBidder: return a.highestbidder;
-    case KeyCategory1: return numberText(a.category1);
-    case KeyCategory2: return numberText(a.category2);
-    case KeyCategory1Path: return categoryPath(a.category1);
-    case KeyCategory2Path: return categoryPath(a.category2);
-    case KeyAmount: return numberText(a.amount);
-    case KeyNote: return a.snote;
-    case KeyPrivate: return flagText(a.isPrivate);
-    case KeyRegion: return numberText(a.region);
-    case KeyRegionName: return m_lookups.reference ? m_lookups.reference->RegionName(numberText(a.region)) : QString();
-    case KeyBuyNowPrice: return amountText(a.buynowprice);
-    case KeyStartTime: return dateTimeText(a.starttime);
-    case KeyStartPrice: return amountText(a.startprice);
-    case KeySeller: return a.seller;
-    case KeyCurrencyId: return numberText(a.currencyId);
+    case KeyId:
+        return QString::number(a.id);
+    case KeyCurPrice:
+        return amountText(a.curprice);
+    case KeyCurBids:
+        return numberText(a.curbids);
+    case KeyTitle:
+        return a.title;
+    case KeySubtitle:
+        return a.subtitle;
+    case KeyTypeId:
+        return numberText(a.typeId);
+    case KeyTypeName:
+        return typeName(a.typeId);
+    case KeyWatched:
+        return flagText(a.watched);
+    case KeyImage:
+        return flagText(a.image);
+    case KeyEndTime:
+        return dateTimeText(a.endtime);
+    case KeyHighestBidder:
+        return a.highestbidder;
+    case KeyCategory1:
+        return numberText(a.category1);
+    case KeyCategory2:
+        return numberText(a.category2);
+    case KeyCategory1Path:
+        return categoryPath(a.category1);
+    case KeyCategory2Path:
+        return categoryPath(a.category2);
+    case KeyAmount:
+        return numberText(a.amount);
+    case KeyNote:
+        return a.snote;
+    case KeyPrivate:
+        return flagText(a.isPrivate);
+    case KeyRegion:
+        return numberText(a.region);
+    case KeyRegionName:
+        return m_lookups.reference ? m_lookups.reference->RegionName(numberText(a.region)) : QString();
+    case KeyBuyNowPrice:
+        return amountText(a.buynowprice);
+    case KeyStartTime:
+        return dateTimeText(a.starttime);
+    case KeyStartPrice:
+        return amountText(a.startprice);
+    case KeySeller:
+        return a.seller;
+    case KeyCurrencyId:
+        return numberText(a.currencyId);
     case KeyCurrencyShortcut:
         return m_lookups.reference ? ArticleCells::CurrencyText(*m_lookups.reference, a.currencyId) : QString();
-    case KeyAllCurrent: return flagText(a.allcurrent);
-    case KeySektion: return numberText(a.sektion);
+    case KeyAllCurrent:
+        return flagText(a.allcurrent);
+    case KeySektion:
+        return numberText(a.sektion);
     case KeySektionPath: {
         const int section = a.sektion.value_or(0);
         if (const auto found = m_sectionPaths.constFind(section); found != m_sectionPaths.cend())
             return *found;
-        const QString path = m_lookups.sectionPath ? m_lookups.sectionPath(numberText(a.sektion)) : numberText(a.sektion);
+        const QString path =
+            m_lookups.sectionPath ? m_lookups.sectionPath(numberText(a.sektion)) : numberText(a.sektion);
         m_sectionPaths.insert(section, path);
         return path;
     }
@@ -385,8 +415,8 @@ std::optional<int> ArticleExport::ExportAll(ArticleTable& articles, TCSVExporter
     return written;
 }
 
-std::optional<int> ArticleExport::ExportArticles(ArticleTable& articles, const QList<qint64>& ids,
-                                                 TCSVExporter& writer, const Progress& progress)
+std::optional<int> ArticleExport::ExportArticles(ArticleTable& articles, const QList<qint64>& ids, TCSVExporter& writer,
+                                                 const Progress& progress)
 {
     if (progress.started)
         progress.started(static_cast<int>(ids.size()));

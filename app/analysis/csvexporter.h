@@ -18,10 +18,10 @@ struct StoredArticle;
 // that turns a number into a text.
 struct TExportColumn
 {
-    QString ColID;     // the Articles field name, or "*typeid*", "*category1*", ...
-    QString ColName;   // shown in the field list and written into the header line
-    bool CalcField;    // a derived field
-    bool CheckComma;   // the value is written between double quotes
+    QString ColID;   // the Articles field name, or "*typeid*", "*category1*", ...
+    QString ColName; // shown in the field list and written into the header line
+    bool CalcField;  // a derived field
+    bool CheckComma; // the value is written between double quotes
 };
 
 // The offered fields in their order: the order of the dialog's list and of the columns in the file.

@@ -22,9 +22,7 @@ constexpr qint64 RepaintIntervalMs = 50;
 
 } // namespace
 
-TExportfrm::TExportfrm(Services services, QWidget* parent)
-    : QDialog(parent)
-    , m_services(std::move(services))
+TExportfrm::TExportfrm(Services services, QWidget* parent) : QDialog(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("Exportfrm"));
     setWindowTitle(QStringLiteral("Artikel exportieren..."));
@@ -120,7 +118,7 @@ TExportfrm::TExportfrm(Services services, QWidget* parent)
     connect(SelNoneBtn, &QPushButton::clicked, this, [this] { setAllChecked(false); });
     connect(SpeedButton1, &QToolButton::clicked, this, &TExportfrm::SpeedButton1Click);
     connect(OKBtn, &QPushButton::clicked, this, &TExportfrm::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TExportfrm::CancelBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TExportfrm::reject);
     connect(HelpBtn, &QPushButton::clicked, this, [this] {
         if (m_services.showHelp)
             m_services.showHelp(QStringLiteral("export"));
@@ -161,12 +159,12 @@ void TExportfrm::SpeedButton1Click()
         edFileName->setText(chooser.selectedFiles().constFirst());
 }
 
-void TExportfrm::CancelBtnClick()
+void TExportfrm::reject()
 {
     if (m_running)
         m_stopRequested = true;
     else
-        reject();
+        QDialog::reject();
 }
 
 void TExportfrm::OKBtnClick()

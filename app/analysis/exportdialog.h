@@ -44,6 +44,8 @@ public:
 
     // Runs the export (the OK button).
     void OKBtnClick();
+    // Closing the dialog while an export runs stops the export instead.
+    void reject() override;
 
     QLabel* Label1 = nullptr;
     QListWidget* lstExport = nullptr;
@@ -61,7 +63,6 @@ public:
 private:
     void setAllChecked(bool checked);
     void SpeedButton1Click();
-    void CancelBtnClick();
 
     Services m_services;
     std::optional<QList<qint64>> m_marked;

@@ -84,11 +84,8 @@ StatisticsRow StatisticsRow::FromResult(const ResultTable& table, int row)
 }
 
 ComputeStatistics::ComputeStatistics(Choices choices, QDateTime now)
-    : m_choices(std::move(choices))
-    , m_nowDate(now.date())
-    , m_nowTime(now.time())
-{
-}
+    : m_choices(std::move(choices)), m_nowDate(now.date()), m_nowTime(now.time())
+{}
 
 bool ComputeStatistics::passes(const StatisticsRow& row) const
 {

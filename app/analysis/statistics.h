@@ -74,8 +74,8 @@ enum class StatisticsBasis
 };
 enum class StatisticsKind
 {
-    AllByPrice = 0,  // "Alle Artikel - Preis"
-    AllByBuyNow = 1, // "Alle Artikel - SFKaufen"
+    AllByPrice = 0,   // "Alle Artikel - Preis"
+    AllByBuyNow = 1,  // "Alle Artikel - SFKaufen"
     AuctionsOnly = 2, // "Nur Auktionen"
     BuyNowOnly = 3,   // "Nur Sofort-Kaufen"
 };
@@ -88,8 +88,8 @@ class ComputeStatistics final
 public:
     struct Choices
     {
-        int currency = 4;  // the currency number counted; rows in any other currency are skipped
-        QString shortcut;  // its shortcut, for the price texts
+        int currency = 4; // the currency number counted; rows in any other currency are skipped
+        QString shortcut; // its shortcut, for the price texts
         StatisticsView view = StatisticsView::Day;
         StatisticsKind kind = StatisticsKind::AllByBuyNow;
     };

@@ -51,8 +51,7 @@ QChart* makeChart(const QString& title)
 
 } // namespace
 
-TStatisticsView::TStatisticsView(QWidget* parent)
-    : QWidget(parent)
+TStatisticsView::TStatisticsView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("StatisticsView"));
     auto* layout = new QVBoxLayout(this);
@@ -199,9 +198,11 @@ QString TStatisticsView::SalesChartGetAxisLabel(int index, const QString& label)
 
 void TStatisticsView::ComputeStatistics()
 {
-    const auto basis = DataCombo->currentIndex() == 1 ? StatisticsBasis::MarkedSection : StatisticsBasis::MarkedArticles;
+    const auto basis =
+        DataCombo->currentIndex() == 1 ? StatisticsBasis::MarkedSection : StatisticsBasis::MarkedArticles;
     const auto kind = static_cast<StatisticsKind>(qBound(0, TypeCombo->currentIndex(), 3));
-    lblStatHelp->setText(::ComputeStatistics::HelpText(basis, CurrCombo->currentText(), kind, ViewCombo->currentText()));
+    lblStatHelp->setText(
+        ::ComputeStatistics::HelpText(basis, CurrCombo->currentText(), kind, ViewCombo->currentText()));
 
     ::ComputeStatistics::Choices choices;
     choices.shortcut = CurrCombo->currentText();
@@ -216,7 +217,8 @@ void TStatisticsView::ComputeStatistics()
         marked = m_input.markedRows();
     if (basis == StatisticsBasis::MarkedSection && m_input.selectedSection)
         section = m_input.selectedSection();
-    if ((basis == StatisticsBasis::MarkedArticles && !marked) || (basis == StatisticsBasis::MarkedSection && !section)) {
+    if ((basis == StatisticsBasis::MarkedArticles && !marked) ||
+        (basis == StatisticsBasis::MarkedSection && !section)) {
         // Nothing to count: the figures show zero, the charts keep their bars.
         writeTitles();
         writeValues();
@@ -227,10 +229,11 @@ void TStatisticsView::ComputeStatistics()
         for (const StatisticsRow& row : *marked)
             m_statistics->Count(row);
     } else if (m_articles) {
-        const bool ok = m_articles->ForEachRow(ArticleQuery::SectionStatistics(*section), [this](const StoredArticle& a) {
-            m_statistics->Count(StatisticsRow::FromStored(a));
-            return true;
-        });
+        const bool ok =
+            m_articles->ForEachRow(ArticleQuery::SectionStatistics(*section), [this](const StoredArticle& a) {
+                m_statistics->Count(StatisticsRow::FromStored(a));
+                return true;
+            });
         if (!ok) {
             ShowError(m_articles->LastError());
             return;

@@ -104,7 +104,9 @@ private:
             view->CurrCombo->setCurrentIndex(2);
         }
         view->SetStore(&m_reference, &m_store->Articles());
-        view->SetInput({std::move(rows), [section] { return section; }});
+        view->SetInput({std::move(rows), [section] {
+                            return section;
+                        }});
         return view;
     }
 
@@ -194,10 +196,10 @@ private slots:
         const QList<StatisticsRow> rows{SoldAuction(18, 100000, QStringLiteral("anna"))};
         auto view = makeView([rows] { return rows; });
         view->ViewCombo->setCurrentIndex(1); // the change computes
-        QCOMPARE(axisLabels(view->SalesChart),
-                 (QStringList{QStringLiteral("Mo."), QStringLiteral("Di."), QStringLiteral("Mi."),
-                              QStringLiteral("Do."), QStringLiteral("Fr."), QStringLiteral("Sa."),
-                              QStringLiteral("So.")}));
+        QCOMPARE(
+            axisLabels(view->SalesChart),
+            (QStringList{QStringLiteral("Mo."), QStringLiteral("Di."), QStringLiteral("Mi."), QStringLiteral("Do."),
+                         QStringLiteral("Fr."), QStringLiteral("Sa."), QStringLiteral("So.")}));
         QCOMPARE(view->SoldSeries->at(3), 1.0); // a Thursday
     }
 

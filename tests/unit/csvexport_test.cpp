@@ -33,8 +33,9 @@ protected:
 
     ArticleExport::Lookups Lookups()
     {
-        return {&reference, &store.Categories(),
-                [this](const QString& number) { return SectionPath(store.Sections(), number, false); }};
+        return {&reference, &store.Categories(), [this](const QString& number) {
+                    return SectionPath(store.Sections(), number, false);
+                }};
     }
 
     void Store(const ArticleValues& v, int section, bool watched = false)
@@ -132,7 +133,10 @@ TEST_F(CsvExportTest, StoppedRunCountsWhatWasWritten)
     ASSERT_TRUE(writer.OpenTarget(file()));
     ArticleExport run({QStringLiteral("Artikelnummer")}, Lookups());
     int maximum = 0;
-    ArticleExport::Progress progress{[&](int m) { maximum = m; }, [](int written) { return written < 2; }};
+    ArticleExport::Progress progress{[&](int m) { maximum = m; },
+                                     [](int written) {
+                                         return written < 2;
+                                     }};
     EXPECT_EQ(run.Run(articles(), writer, std::nullopt, progress), 2);
     EXPECT_EQ(maximum, 3);
     EXPECT_EQ(services.messages.LastText(), QStringLiteral("Insgesamt 2 Artikel exportiert."));
@@ -214,20 +218,16 @@ TEST_P(CsvFieldTest, StoredAndDerivedFieldTexts)
     EXPECT_EQ(QString::fromUtf8(file.mid(file.indexOf("\r\n") + 2)), QString::fromUtf8(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, CsvFieldTest,
-                         ::testing::Values(FieldCase{"Preis", "12,5"}, FieldCase{"Sofort-Kaufen Preis", "20"},
-                                           FieldCase{"Artikeltyp (ID)", "3"},
-                                           FieldCase{"Artikeltyp (Bezeichnung)", "Beides"},
-                                           FieldCase{"Bild (wahr/falsch)", "Wahr"},
-                                           FieldCase{"Boebachtet (wahr/falsch)", "Falsch"},
-                                           FieldCase{"Endzeit", "20.03.2005 18:00:00"},
-                                           FieldCase{"Startzeit", "10.03.2005"},
-                                           FieldCase{"Kategorie 1 (Pfad)", "\"Wohnen > Lampen\""},
-                                           FieldCase{"Kategorie 2 (Pfad)", "\"\""},
-                                           FieldCase{"Region (Name)", "\"Berlin\""},
-                                           FieldCase{"Währung (Kürzel)", "EUR"},
-                                           FieldCase{"Untertitel", "\"\""}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CsvFieldTest,
+    ::testing::Values(FieldCase{"Preis", "12,5"}, FieldCase{"Sofort-Kaufen Preis", "20"},
+                      FieldCase{"Artikeltyp (ID)", "3"}, FieldCase{"Artikeltyp (Bezeichnung)", "Beides"},
+                      FieldCase{"Bild (wahr/falsch)", "Wahr"}, FieldCase{"Boebachtet (wahr/falsch)", "Falsch"},
+                      FieldCase{"Endzeit", "20.03.2005 18:00:00"}, FieldCase{"Startzeit", "10.03.2005"},
+                      FieldCase{"Kategorie 1 (Pfad)", "\"Wohnen > Lampen\""}, FieldCase{"Kategorie 2 (Pfad)", "\"\""},
+                      FieldCase{"Region (Name)", "\"Berlin\""}, FieldCase{"Währung (Kürzel)", "EUR"},
+                      FieldCase{"Untertitel", "\"\""}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // A spreadsheet or any CSV reader gets back exactly what is stored, quotes and line breaks included.
 TEST_F(CsvExportTest, StandardReaderReadsStoredValuesBack)
@@ -261,7 +261,9 @@ TEST_F(CsvExportTest, StandardReaderReadsStoredValuesBack)
     const QJsonArray record = rows[1].toArray();
     ASSERT_EQ(header.size(), all.size());
     ASSERT_EQ(record.size(), all.size());
-    auto value = [&](const QString& name) { return record[all.indexOf(name)].toString(); };
+    auto value = [&](const QString& name) {
+        return record[all.indexOf(name)].toString();
+    };
     EXPECT_EQ(header[0].toString(), QStringLiteral("Artikelnummer"));
     EXPECT_EQ(value(QStringLiteral("Titel")), v.title);
     EXPECT_EQ(value(QStringLiteral("Untertitel")), v.subtitle);

@@ -119,7 +119,8 @@ TEST_P(FixedPriceTest, CountsItemsAndUnitPrice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FixedPriceTest,
-                         ::testing::Values(FixedPriceCase{"BuyNowPrice", StatisticsKind::AllByBuyNow, 150000, "5,00 EUR"},
+                         ::testing::Values(FixedPriceCase{"BuyNowPrice", StatisticsKind::AllByBuyNow, 150000,
+                                                          "5,00 EUR"},
                                            FixedPriceCase{"CurrentPrice", StatisticsKind::AllByPrice, 0, "0,00 EUR"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
