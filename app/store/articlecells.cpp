@@ -21,8 +21,13 @@ QString MoneyText(const QString& currencyShortcut, std::optional<qint64> amount)
 {
     if (!amount)
         return {};
-    // ",0.00": thousands points every three digits of the whole part.
-    QString text = Amount::Text(*amount, 2);
+    return currencyShortcut + u' ' + GroupedAmountText(*amount);
+}
+
+QString GroupedAmountText(qint64 amount)
+{
+    // Thousands points every three digits of the whole part.
+    QString text = Amount::Text(amount, 2);
     const QChar separator = Amount::DecimalSeparator();
     const QChar thousands = separator == u'.' ? u',' : u'.';
     qsizetype end = text.indexOf(separator);
@@ -31,7 +36,7 @@ QString MoneyText(const QString& currencyShortcut, std::optional<qint64> amount)
     const qsizetype begin = text.startsWith(u'-') ? 1 : 0;
     for (qsizetype pos = end - 3; pos > begin; pos -= 3)
         text.insert(pos, thousands);
-    return currencyShortcut + u' ' + text;
+    return text;
 }
 
 QString CurrencyText(const ReferenceData& reference, std::optional<int> currency)

@@ -23,6 +23,8 @@ QString PriceText(std::optional<qint64> amount);
 // The detail panel's money field: currency short name, a blank, the price with thousands points and
 // two decimals (",0.00"); empty when there is no price.
 QString MoneyText(const QString& currencyShortcut, std::optional<qint64> amount);
+// The price with thousands points and two decimals (",0.00"): "1.234,50".
+QString GroupedAmountText(qint64 amount);
 
 // A currency cell: the currency's short name (`CurrencyShortcut`) when the value is not blank.
 QString CurrencyText(const ReferenceData& reference, std::optional<int> currency);

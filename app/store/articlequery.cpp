@@ -12,6 +12,8 @@ const QString ViewSelect = QStringLiteral(
     "SELECT image,id,title,currencyid,curprice,buynowprice,curbids,endtime,starttime,watched,amount,category1,"
     "category2,seller,highestbidder,region,startprice,subtitle,typeid,allcurrent,private,snote,sektion FROM Articles");
 const QString AllSelect = QStringLiteral("SELECT * FROM Articles");
+const QString StatisticsSelect = QStringLiteral(
+    "SELECT id,typeid,currencyid,curprice,buynowprice,curbids,amount,endtime,highestbidder FROM Articles");
 const QString AlarmSelect = QStringLiteral(
     "SELECT image,id,title,currencyid,curprice,buynowprice,curbids,endtime,starttime,watched,subtitle,seller,"
     "highestbidder,amount,startprice,region,snote FROM Articles");
@@ -90,6 +92,13 @@ ArticleQuery ArticleQuery::SectionArticles(int section)
     if (section == WatchedSection)
         return ArticleQuery(AllSelect, {QStringLiteral("watched = 1")}, {}, {});
     return ArticleQuery(AllSelect, {QStringLiteral("sektion = ?")}, {{section}}, {});
+}
+
+ArticleQuery ArticleQuery::SectionStatistics(int section)
+{
+    if (section == WatchedSection)
+        return ArticleQuery(StatisticsSelect, {QStringLiteral("watched = 1")}, {}, {});
+    return ArticleQuery(StatisticsSelect, {QStringLiteral("sektion = ?")}, {{section}}, {});
 }
 
 ArticleQuery ArticleQuery::IncompleteArticles()

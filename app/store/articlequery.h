@@ -55,6 +55,9 @@ public:
     // Every article of a section (the watched articles of every section for -2): the section's
     // refresh and statistics.
     static ArticleQuery SectionArticles(int section);
+    // The same rows with only the columns the statistics count (a section of thousands of articles
+    // is read on every change of the statistics view's choices).
+    static ArticleQuery SectionStatistics(int section);
     // The articles that have ended but whose data is not final, of every section or of one.
     static ArticleQuery IncompleteArticles();
     static ArticleQuery IncompleteArticles(int section);

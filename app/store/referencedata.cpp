@@ -188,6 +188,13 @@ QString ReferenceData::getCategoryNum(int index) const
 
 QString CategoryPath(CategoryTable& categories, const QString& number)
 {
+    return CategoryPath(categories, number, true, nullptr);
+}
+
+QString CategoryPath(CategoryTable& categories, const QString& number, bool warn, bool* unknown)
+{
+    if (unknown)
+        *unknown = false;
     if (number.isEmpty())
         return {};
     QString path;
@@ -214,11 +221,14 @@ QString CategoryPath(CategoryTable& categories, const QString& number)
         }
     }
     if (path.isEmpty()) {
-        ShowMessage(MessageIcon::Warning, QStringLiteral("Kategorienstruktur veraltet"),
-                    QStringLiteral("Für die Kategorie \"%1\" konnte kein Pfad gefunden werden. Bitte aktualisiere die "
-                                   "Kategorien. Sollte das Problem weiterhin bestehen, sende diese Nummer bitte an "
-                                   "den Autor. Danke.")
-                        .arg(number));
+        if (unknown)
+            *unknown = true;
+        if (warn)
+            ShowMessage(MessageIcon::Warning, QStringLiteral("Kategorienstruktur veraltet"),
+                        QStringLiteral("Für die Kategorie \"%1\" konnte kein Pfad gefunden werden. Bitte aktualisiere "
+                                       "die Kategorien. Sollte das Problem weiterhin bestehen, sende diese Nummer bitte "
+                                       "an den Autor. Danke.")
+                            .arg(number));
         return number;
     }
     return path;

@@ -133,6 +133,9 @@ private:
 // "Blatt (gelöscht)". A number without a row shows the warning "Kategorienstruktur veraltet"
 // through the message service and gives the number itself; an empty number gives an empty text.
 QString CategoryPath(CategoryTable& categories, const QString& number);
+// The same for long runs over many rows (the export): the warning only when `warn` is true; `unknown`
+// (when given) tells whether the number had no row, so the caller can warn once per run.
+QString CategoryPath(CategoryTable& categories, const QString& number, bool warn, bool* unknown);
 
 // Puts text into a site address: A-Z, a-z, 0-9, "-", "." and "_" stay; a blank becomes
 // `blankReplacement`; every other character becomes "%" and its Windows-1252 code in two upper-case

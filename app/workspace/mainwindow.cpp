@@ -31,6 +31,9 @@
 #include "articlegridmodel.h"
 #include "articlerows.h"
 #include "searchtabs.h"
+#include "analysisinput.h"
+#include "exportdialog.h"
+#include "sectionpath.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -96,6 +99,7 @@ Tmainfrm::Tmainfrm(Services services)
     m_findCommands = new TFindCommands(*this);
     m_pendingActions.removeAll(m_actions->ManageFavsCmd);
     m_pendingActions.removeAll(m_actions->AddToFavsCmd);
+    wireAnalysis();
 
     m_sTimer = new QTimer(this);
     m_sTimer->setInterval(500);
@@ -305,6 +309,42 @@ void Tmainfrm::wireSearchTabs()
     connect(this, &Tmainfrm::ColorsChanged, m_searchTabs, &TSearchTabs::ColorsChanged);
     connect(m_searchTabs, &TSearchTabs::TabsChanged, this, &Tmainfrm::ScheduleUpdate);
     UpdateActions();
+}
+
+void Tmainfrm::wireAnalysis()
+{
+    m_statistics->SetStore(m_reference.get(), &m_store->Articles());
+    TStatisticsView::Input input;
+    input.markedRows = [this]() -> std::optional<QList<StatisticsRow>> {
+        TArticleTab* tab = m_searchTabs ? m_searchTabs->ActiveTab() : nullptr;
+        if (!tab)
+            return std::nullopt;
+        return AnalysisInput::StatisticsRows(*tab, m_store->Articles());
+    };
+    input.selectedSection = [this]() -> std::optional<int> {
+        return m_selectedSection ? m_selectedSection() : std::nullopt;
+    };
+    m_statistics->SetInput(std::move(input));
+    m_pendingActions.removeAll(m_actions->ExportCmd);
+    connect(m_actions->ExportCmd, &QAction::triggered, this, &Tmainfrm::ExportCmdExecute);
+}
+
+void Tmainfrm::ExportCmdExecute()
+{
+    TExportfrm::Services services;
+    services.articles = &m_store->Articles();
+    services.lookups.reference = m_reference.get();
+    services.lookups.categories = &m_store->Categories();
+    services.lookups.sectionPath = [this](const QString& number) {
+        return SectionPath(m_store->Sections(), number, false);
+    };
+    services.showHelp = [this](const QString& topic) { ShowHelp(topic); };
+    TExportfrm dialog(std::move(services), this);
+    dialog.SetDefaultFile(m_programDir);
+    TArticleTab* tab = m_searchTabs ? m_searchTabs->ActiveTab() : nullptr;
+    if (m_view == View::Articles && tab)
+        dialog.SetMarkedArticles(AnalysisInput::MarkedStoredArticles(*tab));
+    dialog.exec();
 }
 
 void Tmainfrm::wireSections()
@@ -737,6 +777,7 @@ void Tmainfrm::ShowStatisticsView()
     m_actions->ViewStatisticsCmd->setChecked(true);
     m_actions->StatisticsCmd->setChecked(true);
     RemovePanelsAfterThird();
+    m_statistics->ComputeStatistics();
     UpdateActions();
 }
 

@@ -148,6 +148,8 @@ public:
     void HelpInfoCmdExecute();
     void EditColsCmdExecute();
     void TrackArticleCmdExecute();
+    // The export dialog over the store; "Die markierten Artikel" offered for a list over the database.
+    void ExportCmdExecute();
 
 signals:
     void ColumnLayoutChanged();
@@ -166,6 +168,7 @@ private:
     void wireCommands();
     void wireSections();
     void wireSearchTabs();
+    void wireAnalysis();
     void restorePlacement();
     void askForUpdate();
     void migrateOldPassword();
