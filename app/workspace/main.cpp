@@ -1,5 +1,6 @@
 // kor: the main program Vindaro.
 
+#include "datetimetext.h"
 #include "desktopclocksetter.h"
 #include "mainwindow.h"
 #include "icons.h"
@@ -55,6 +56,10 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Norvik Soft"));
     QApplication::setDesktopFileName(QStringLiteral("de.norviksoft.Vindaro"));
     QApplication::setWindowIcon(ProgramIcons::Own(QStringLiteral("vindaro")));
+
+    // The program is German: its date and number texts follow the German locale whatever the
+    // environment says.
+    QLocale::setDefault(ProgramLocale());
 
     // Qt's own dialogs and buttons speak German.
     QTranslator qtGerman;
