@@ -6,6 +6,8 @@
 #include "datetimetext.h"
 #include "daynumber.h"
 #include "helpwindow.h"
+#include "importfrm.h"
+#include "loginfill.h"
 #include "infodialog.h"
 #include "korkeys.h"
 #include "mainactions.h"
@@ -19,6 +21,8 @@
 #include "referencedata.h"
 #include "storeformats.h"
 #include "tabcaption.h"
+#include "updatefrm.h"
+#include "watchlistimport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -183,6 +187,10 @@ void Tmainfrm::wireCommands()
     connect(a.EbayMyEbayCmd, &QAction::triggered, this, [this] { openSitePage(2); });
     connect(a.EbayTimeCmd, &QAction::triggered, this, [this] { openSitePage(1); });
     connect(a.TrackArticleCmd, &QAction::triggered, this, &Tmainfrm::TrackArticleCmdExecute);
+    connect(a.FindUpdateCmd, &QAction::triggered, this, &Tmainfrm::FindUpdateCmdExecute);
+    connect(a.ImportCmd, &QAction::triggered, this, &Tmainfrm::ImportCmdExecute);
+    connect(a.BrowserLoginCmd, &QAction::triggered, this, &Tmainfrm::BrowserLoginCmdExecute);
+    connect(a.BrowserImportCmd, &QAction::triggered, this, &Tmainfrm::BrowserImportCmdExecute);
 
     connect(a.BrowserBackCmd, &QAction::triggered, m_browser, &TBrowserView::Back);
     connect(a.BrowserForwardCmd, &QAction::triggered, m_browser, &TBrowserView::Forward);
@@ -239,10 +247,10 @@ void Tmainfrm::wireCommands()
 
     // Commands whose behaviour arrives with their subsystems stay off until then.
     for (QAction* pending : {a.FindNewSearchCmd, a.FindCloseAndSearchCmd, a.FindNewDBSearch, a.FindCloseSearchCmd,
-                             a.FindCloseAllCmd, a.FindUpdateCmd, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd,
+                             a.FindCloseAllCmd, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd,
                              a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.AuctionWatchCmd,
                              a.AuctionSaveCmd, a.InvertSelCmd, a.SelectAllCmd, a.ViewWatchLstCmd, a.ManageFavsCmd,
-                             a.AddToFavsCmd, a.ExportCmd, a.ImportCmd, a.BrowserLoginCmd, a.BrowserImportCmd})
+                             a.AddToFavsCmd, a.ExportCmd})
         m_pendingActions.push_back(pending);
     UpdateActions();
 }
@@ -786,7 +794,7 @@ void Tmainfrm::UpdateActions()
 
     const int tabs = m_browser->TabCount();
     for (QAction* action : {a.BrowserBackCmd, a.BrowserForwardCmd, a.BrowserCancelCmd, a.BrowserRefreshCmd,
-                            a.BrowserCloseCmd, a.BrowserCloseAllCmd})
+                            a.BrowserCloseCmd, a.BrowserCloseAllCmd, a.BrowserLoginCmd, a.BrowserImportCmd})
         action->setEnabled(tabs > 0);
     a.BrowserCloseExtraCmd->setEnabled(tabs > 1);
     a.TrackArticleCmd->setEnabled(trackArticleEnabled());
@@ -870,4 +878,72 @@ void Tmainfrm::EditColsCmdExecute()
         return;
     m_columns = dialog.Layout();
     emit ColumnLayoutChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Maintenance: update centre, old watch list, login fill, page import
+
+void Tmainfrm::FindUpdateCmdExecute()
+{
+    // Modal to the window without a nested loop of its own; released when it closes.
+    auto* dialog = new TUpdateFrm(*m_module, m_store->Categories(), *m_settings, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &TUpdateFrm::HelpRequested, this, &Tmainfrm::ShowHelp);
+    connect(dialog, &TUpdateFrm::CategoriesUpdated, this, [this] {
+        if (!m_reference->LoadTopCategories(m_store->Categories()))
+            ShowError(m_store->Categories().LastError());
+    });
+    dialog->setWindowModality(Qt::WindowModal);
+    emit UpdateCentreOpened(dialog);
+    dialog->show();
+}
+
+void Tmainfrm::ImportCmdExecute()
+{
+    ImportWatchListCmdExecute(this, m_store->Articles(), *m_reference);
+    UpdateExpiredCount();
+}
+
+void Tmainfrm::BrowserLoginCmdExecute()
+{
+    BrowserPage* page = m_browser->CurrentBrowser();
+    if (!page)
+        return;
+    MemorySecretStore none;
+    LoginFillSettings settings{QUrl(TheURL(2)), TheURL(11), TheURL(12), TheURL(13), m_settings->Get(KorKeys::Username)};
+    BrowserLoginFill(std::make_shared<PageFormAccess>(*page), settings, m_secrets ? *m_secrets : none);
+}
+
+void Tmainfrm::BrowserImportCmdExecute()
+{
+    BrowserPage* page = m_browser->CurrentBrowser();
+    if (!page)
+        return;
+    const QString pattern = TheURL(8);
+    QPointer<Tmainfrm> self(this);
+    page->RunScript(QStringLiteral("[document.documentElement.innerHTML, document.documentElement.innerText]"),
+                    [self, pattern](const QVariant& result) {
+                        const QVariantList parts = result.toList();
+                        if (!self || parts.size() != 2)
+                            return;
+                        if (!IsArticlePageText(pattern, parts.at(1).toString()))
+                            return;
+                        self->importArticlePage(parts.at(0).toString());
+                    });
+}
+
+void Tmainfrm::importArticlePage(const QString& html)
+{
+    const std::optional<ArticleValues> read = ReadArticleFromPage(*m_module, *m_reference, html);
+    if (!read)
+        return;
+    TImportfrm dialog(this);
+    dialog.Fill(*read, *m_reference, m_store->Categories());
+    emit PageImportDialogOpened(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ArticleValues values = dialog.Values(*read, *m_reference);
+    if (!StoreImportedArticle(m_store->Articles(), values, dialog.TargetSection(), dialog.TargetWatched()))
+        ShowError(m_store->Articles().LastError());
+    UpdateExpiredCount();
 }

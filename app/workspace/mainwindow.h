@@ -17,6 +17,7 @@
 class ISecretStore;
 class MainActions;
 class QAction;
+class QDialog;
 class QLabel;
 class QProgressBar;
 class QSplitter;
@@ -132,12 +133,20 @@ public:
     void HelpInfoCmdExecute();
     void EditColsCmdExecute();
     void TrackArticleCmdExecute();
+    void FindUpdateCmdExecute();
+    void ImportCmdExecute();
+    void BrowserLoginCmdExecute();
+    void BrowserImportCmdExecute();
 
 signals:
     void ColumnLayoutChanged();
     void ColorsChanged();
     // The update centre's command (FindUpdateCmd) asked for by the start-up question.
     void UpdateCentreRequested();
+    // The update centre was opened (FindUpdateCmd); tests and the section tree look at it.
+    void UpdateCentreOpened(QDialog* dialog);
+    // The page import's dialog is about to be shown; the section tree gives it its chooser.
+    void PageImportDialogOpened(QDialog* dialog);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -161,6 +170,7 @@ private:
     void updateDatePanel();
     void openSitePage(unsigned index, const QString& number = QString());
     bool trackArticleEnabled();
+    void importArticlePage(const QString& html);
 
     QString m_programDir;
     ISecretStore* m_secrets = nullptr;
