@@ -14,6 +14,8 @@
 #include "moduleexports.h"
 #include "optionsdialog.h"
 #include "scramble.h"
+#include "secpanel.h"
+#include "sectiontree.h"
 #include "secretstore.h"
 #include "services.h"
 #include "statisticsview.h"
@@ -116,6 +118,10 @@ void Tmainfrm::buildViews()
     m_sectionPanel->setMinimumWidth(SectionPanelMinimum);
     m_sectionPanel->setLayout(new QVBoxLayout());
     m_sectionPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    m_secPanel = new SecPanel({m_store.get(), m_settings.get(), [this](const QString& text) { ShowStatus(text); },
+                               [this](const QString& topic) { ShowHelp(topic); }},
+                              m_sectionPanel);
+    m_sectionPanel->layout()->addWidget(m_secPanel);
     m_pages = new QTabWidget(m_secSplitter);
     m_pages->setObjectName(QStringLiteral("Pages"));
     m_pages->setTabsClosable(false);
@@ -178,6 +184,8 @@ void Tmainfrm::wireCommands()
     connect(a.ViewStatisticsCmd, &QAction::triggered, this, &Tmainfrm::ShowStatisticsView);
     connect(a.ViewSectionsCmd, &QAction::toggled, this, [this](bool on) { m_sectionPanel->setVisible(on); });
     connect(a.StartAlarmCmd, &QAction::triggered, this, &Tmainfrm::StartAlarmCmdExecute);
+    connect(m_secPanel, &SecPanel::CloseRequested, a.ViewSectionsCmd, &QAction::trigger);
+    SetSelectedSectionProvider([this] { return m_secPanel->MainTree().SelectedNumber(); });
     connect(a.ViewOptionsCmd, &QAction::triggered, this, &Tmainfrm::ViewOptionsCmdExecute);
     connect(a.HelpHelpCmd, &QAction::triggered, this, [this] { ShowHelp(QStringLiteral("einfuehrung")); });
     connect(a.HelpInfoCmd, &QAction::triggered, this, &Tmainfrm::HelpInfoCmdExecute);
@@ -333,6 +341,7 @@ bool Tmainfrm::StartUp()
     askForUpdate();
 
     // 18.-19. The section panel.
+    m_secPanel->LoadTree(m_settings->Get(KorKeys::SecLastSel));
     const int splitterPos = m_settings->Get(KorKeys::SecSplitterPos);
     const int width = splitterPos >= 0 ? std::max(splitterPos, SectionPanelMinimum) : SectionPanelLayoutWidth;
     m_secSplitter->setSizes({width, std::max(100, this->width() - width)});
@@ -791,6 +800,7 @@ void Tmainfrm::UpdateActions()
     const bool idle = !m_siteRequestRunning;
     a.cbPage->setEnabled(idle && a.cbPage->count() > 0);
     a.FavsMenu->setEnabled(idle);
+    m_secPanel->UpdateActions();
 
     const int tabs = m_browser->TabCount();
     for (QAction* action : {a.BrowserBackCmd, a.BrowserForwardCmd, a.BrowserCancelCmd, a.BrowserRefreshCmd,

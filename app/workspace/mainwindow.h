@@ -26,6 +26,7 @@ class QTabWidget;
 class QTimer;
 class ArticleStore;
 class ReferenceData;
+class SecPanel;
 class TBrowserView;
 class THelpfrm;
 class TStatisticsView;
@@ -77,6 +78,7 @@ public:
     TBrowserView& Browser() { return *m_browser; }
     TStatisticsView& Statistics() { return *m_statistics; }
     QTabWidget& ArticleTabs() { return *m_pages; }
+    SecPanel& SectionPanel() { return *m_secPanel; }
 
     // Looks an export of the site module up right before the call; null after the failure was shown.
     void* ModuleExport(const char* name);
@@ -195,6 +197,7 @@ private:
     QStackedWidget* m_mainPages = nullptr;
     QSplitter* m_secSplitter = nullptr;
     QWidget* m_sectionPanel = nullptr;
+    SecPanel* m_secPanel = nullptr;
     QTabWidget* m_pages = nullptr;
     TBrowserView* m_browser = nullptr;
     TStatisticsView* m_statistics = nullptr;
