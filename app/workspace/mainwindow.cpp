@@ -15,6 +15,7 @@
 #include "optionsdialog.h"
 #include "scramble.h"
 #include "secpanel.h"
+#include "sectionpath.h"
 #include "sectiontree.h"
 #include "secretstore.h"
 #include "services.h"
@@ -948,6 +949,18 @@ void Tmainfrm::importArticlePage(const QString& html)
     if (!read)
         return;
     TImportfrm dialog(this);
+    // The target is chosen in the save dialog's choosing form, over the main window's tree.
+    dialog.SetSectionServices(
+        [this, &dialog](int& section, bool& watched) {
+            const std::optional<SectionChoice> choice =
+                m_secPanel->RunSaveDialog(SaveDialogForm{true, QString(), true, watched}, &dialog);
+            if (!choice)
+                return false;
+            section = choice->section;
+            watched = choice->watched;
+            return true;
+        },
+        [this](int section) { return SectionPath(m_store->Sections(), QString::number(section), true); });
     dialog.Fill(*read, *m_reference, m_store->Categories());
     emit PageImportDialogOpened(&dialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -1,6 +1,7 @@
 // The update centre, the login fill, the page import and the old watch list from the main window.
 
 #include "articlestore.h"
+#include "browserview.h"
 #include "cp1252.h"
 #include "daynumber.h"
 #include "fakepage.h"
@@ -11,6 +12,9 @@
 #include "mainactions.h"
 #include "mainwindow.h"
 #include "moduleupdater.h"
+#include "savefrm.h"
+#include "secpanel.h"
+#include "sectiontree.h"
 #include "programdir.h"
 #include "qtestmain.h"
 #include "referencedata.h"
@@ -18,9 +22,12 @@
 #include "updatefrm.h"
 #include "watchlistimport.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -248,6 +255,65 @@ private slots:
         QCOMPARE(row->sektion, std::optional<int>(-2));
         QCOMPARE(row->currencyId, std::optional<int>(4));
         QCOMPARE(row->curbids, std::optional<qint64>(0));
+    }
+
+    void pageImportCommandStoresIntoTheChosenSection()
+    {
+        auto window = startedWindow();
+        QVERIFY(window);
+        const std::optional<int> lamps = window->Store().Sections().AddSection(QStringLiteral("Lampen"), 0, {}, 0);
+        QVERIFY(lamps);
+        window->SectionPanel().LoadTree(0);
+        window->ShowBrowserView();
+        auto* page = qobject_cast<FakePage*>(window->Browser().OpenInBrowser(QStringLiteral("http://127.0.0.1:1/x")));
+        QVERIFY(page);
+        const QByteArray bytes = TempProgramDir::Fixture(QStringLiteral("article_auction.html"));
+        const QString html = FromWin1252(std::string_view(bytes.constData(), bytes.size()));
+        page->script = [html](const QString&) {
+            return QVariant(QVariantList{html, QStringLiteral("eBay-Artikel 123 (Endet 12.03.05 18:30:00 MEZ) - Lampe")});
+        };
+        // The chooser: the user's section "Lampen", not watched.
+        window->SectionPanel().SetDialogRunner([&](QDialog& d) {
+            auto* save = qobject_cast<TSavefrm*>(&d);
+            save->SaveSections->Select(save->SaveSections->UserEntry(*lamps));
+            save->chkWatch->setChecked(false);
+            return int(QDialog::Accepted);
+        });
+        QString shownPath;
+        connect(window.get(), &Tmainfrm::PageImportDialogOpened, this, [&](QDialog* d) {
+            auto* import = qobject_cast<TImportfrm*>(d);
+            QCOMPARE(import->edSection->text(), QStringLiteral("Meine Artikel > Beobachtete Artikel"));
+            QVERIFY(import->SectionBtn->isEnabled());
+            import->SectionBtn->click();
+            shownPath = import->edSection->text();
+            QTimer::singleShot(0, import, &QDialog::accept);
+        });
+        window->UpdateActions();
+        QVERIFY(window->Actions().BrowserImportCmd->isVisible());
+        QVERIFY(window->Actions().BrowserImportCmd->isEnabled());
+        window->Actions().BrowserImportCmd->trigger();
+        QCOMPARE(shownPath, QStringLiteral("Lampen"));
+        const QString id = ReadArticleFromPage(window->Module(), window->Reference(), html)->id;
+        const std::optional<StoredArticle> row = window->Store().Articles().Article(id.toLongLong());
+        QVERIFY(row);
+        QCOMPARE(row->sektion, std::optional<int>(*lamps));
+        QVERIFY(!row->watched);
+    }
+
+    void pageImportIgnoresPagesThatAreNoArticlePages()
+    {
+        auto window = startedWindow();
+        QVERIFY(window);
+        window->ShowBrowserView();
+        auto* page = qobject_cast<FakePage*>(window->Browser().OpenInBrowser(QStringLiteral("http://127.0.0.1:1/")));
+        page->script = [](const QString&) {
+            return QVariant(QVariantList{QStringLiteral("<p>x</p>"), QStringLiteral("eBay Deutschland - Start")});
+        };
+        bool opened = false;
+        connect(window.get(), &Tmainfrm::PageImportDialogOpened, this, [&] { opened = true; });
+        window->Actions().BrowserImportCmd->trigger();
+        QVERIFY(!opened);
+        QVERIFY(m_services->messages.Empty());
     }
 
     void articlePageTextIsRecognised()
