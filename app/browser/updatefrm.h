@@ -42,6 +42,8 @@ public:
 
     // The category update (the button's handler while idle).
     void RunCategoryUpdate();
+    // "Schließen": asks a running category update to stop first.
+    void reject() override;
 
 signals:
     void HelpRequested(const QString& topic);
@@ -49,9 +51,6 @@ signals:
     void CategoriesUpdated();
     // A new module is in use.
     void ModuleReplaced();
-
-protected:
-    void reject() override;
 
 private:
     void CatBtnClick();

@@ -19,12 +19,14 @@
 #include "qtestmain.h"
 #include "referencedata.h"
 #include "secretstore.h"
+#include "simlauncher.h"
 #include "updatefrm.h"
 #include "watchlistimport.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -174,6 +176,34 @@ private slots:
         QVERIFY(opened);
         QVERIFY(opened->isModal() || opened->windowModality() != Qt::NonModal);
         opened->reject();
+    }
+
+    void categoryUpdateAndSiteTimeThroughTheModuleAgainstTheSimulator()
+    {
+        auto window = makeWindow(DayNumberText(Now.addDays(-1), QLatin1Char(',')));
+        SimLauncher sim(VINDARO_SITESIM, {"--articles", "50", "--freeze-clock", "1700000000"},
+                        m_dir->Path().toStdString());
+        QVERIFY2(sim.start(), sim.error().c_str());
+        QVERIFY(window->StartUp());
+        QCOMPARE(window->Reference().TopCategoryCount(), 0);
+        QPointer<QDialog> opened;
+        connect(window.get(), &Tmainfrm::UpdateCentreOpened, this, [&](QDialog* d) { opened = d; });
+        window->Actions().FindUpdateCmd->trigger();
+        auto* centre = qobject_cast<TUpdateFrm*>(opened.data());
+        QVERIFY(centre);
+
+        centre->CatBtn->click();
+        QCOMPARE(centre->lblStatus->text(), QStringLiteral("Aktualisierung abgeschlossen"));
+        QCOMPARE(centre->CatBtn->text(), QStringLiteral("Kategorien"));
+        QCOMPARE(centre->Progress->value(), centre->Progress->maximum());
+        QVERIFY(m_services->messages.Empty());
+        // Ten main categories, their list reloaded in the main window.
+        QCOMPARE(window->Reference().TopCategoryCount(), 10);
+
+        centre->TimeBtn->click();
+        QCOMPARE(m_services->clockSetter.calls.size(), size_t(1));
+        QCOMPARE(m_services->messages.LastText(), QStringLiteral("Die Systemzeit wurde erfolgreich abgeglichen."));
+        centre->reject();
     }
 
     // --- login fill ---
