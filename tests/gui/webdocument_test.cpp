@@ -1,9 +1,14 @@
-// The login fill in the real browser engine, against the simulator's login page: the scripts that
-// fill, tick and submit work on a real document. Skipped where the engine cannot load pages.
+// The login fill and the page import in the real browser engine, against the simulator's pages: the
+// scripts that fill, tick, submit and read work on a real document. Skipped where the engine cannot load pages.
 
 #include "browserpage.h"
 #include "fakeservices.h"
+#include "cp1252.h"
+#include "importfrm.h"
 #include "loginfill.h"
+#include "programdir.h"
+#include "referencedata.h"
+#include "testplugin.h"
 #include "qtestmain.h"
 #include "secretstore.h"
 #include "simlauncher.h"
@@ -51,25 +56,28 @@ private:
     IWebView* m_view = nullptr;
 };
 
-QString simState(const std::string& base)
+// The simulator's control answers; the catalogue listing is Windows-1252 like the pages.
+QString simText(const std::string& base, const char* path = "/_sim/state")
 {
     QNetworkAccessManager network;
-    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(QString::fromStdString(base + "/_sim/state"))));
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(QString::fromStdString(base + path))));
     QSignalSpy done(reply, &QNetworkReply::finished);
     done.wait(5000);
-    const QString text = QString::fromUtf8(reply->readAll());
+    const QByteArray bytes = reply->readAll();
+    const QString text = FromWin1252(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     delete reply;
     return text;
 }
 
 } // namespace
 
-class LoginFillWebTest : public QObject
+class WebDocumentTest : public QObject
 {
     Q_OBJECT
 
 private:
     CreateWebViewFn m_create = nullptr;
+    TempProgramDir m_dir;
     std::unique_ptr<SimLauncher> m_sim;
 
     std::unique_ptr<EnginePage> loadedPage(const std::string& path)
@@ -98,11 +106,41 @@ private slots:
         m_create = reinterpret_cast<CreateWebViewFn>(library.resolve(CreateWebViewName));
         if (!m_create)
             QSKIP("browser engine not loadable here");
-        m_sim = std::make_unique<SimLauncher>(VINDARO_SITESIM, std::vector<std::string>{"--articles", "50"});
+        QVERIFY(m_dir.CopyFromDist(QStringLiteral("rules.so")));
+        m_sim = std::make_unique<SimLauncher>(VINDARO_SITESIM, std::vector<std::string>{"--articles", "50"},
+                                              m_dir.Path().toStdString());
         QVERIFY2(m_sim->start(), m_sim->error().c_str());
     }
 
     void cleanupTestCase() { m_sim.reset(); }
+
+    // The page import reads the document the browser shows, not the bytes the site sent.
+    void pageImportReadsTheArticleOfTheShownPage()
+    {
+        ScopedFakeServices services;
+        const QStringList listing = simText(m_sim->baseUrl(), "/_sim/catalogue").split(QLatin1Char('\n'));
+        QVERIFY(listing.size() > 2);
+        const QStringList first = listing.at(1).split(QLatin1Char('\t'));
+        const QString number = first.at(0);
+        auto page = loadedPage("/ws/eBayISAPI.dll?ViewItem&item=" + number.toStdString());
+        if (!page)
+            QSKIP("the engine loads no pages here");
+        QVariantList parts;
+        page->RunScript(QStringLiteral("[document.documentElement.innerHTML, document.documentElement.innerText]"),
+                        [&](const QVariant& v) { parts = v.toList(); });
+        QTRY_COMPARE(parts.size(), 2);
+        QVERIFY(IsArticlePageText(QStringLiteral("^eBay-Artikel [0-9]* [endtmsz0-9\\.:() ]* - "), parts.at(1).toString()));
+        TTestPlugIn module(m_dir.Path());
+        ReferenceData reference;
+        QVERIFY(reference.LoadCurrencies(module));
+        QVERIFY(reference.LoadRegions(module));
+        const std::optional<ArticleValues> read = ReadArticleFromPage(module, reference, parts.at(0).toString());
+        QVERIFY(read);
+        QCOMPARE(read->id, number);
+        QCOMPARE(read->title, first.last().left(255));
+        QVERIFY(!read->endtime.isEmpty());
+        QVERIFY(!read->seller.isEmpty());
+    }
 
     void fillsTheLoginFormAndSubmitsIt()
     {
@@ -115,7 +153,7 @@ private slots:
         QSignalSpy loaded(page.get(), &BrowserPage::DocumentComplete);
         BrowserLoginFill(std::make_shared<PageFormAccess>(*page), settings(), secrets);
         QVERIFY(loaded.wait(20000));
-        QTRY_VERIFY(simState(m_sim->baseUrl()).contains(QStringLiteral("last_login=hans keep")));
+        QTRY_VERIFY(simText(m_sim->baseUrl()).contains(QStringLiteral("last_login=hans keep")));
         QVERIFY(services.messages.Empty());
     }
 
@@ -170,7 +208,7 @@ int main(int argc, char** argv)
     PrepareTestProcess();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    LoginFillWebTest test;
+    WebDocumentTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "loginfill_web_test.moc"
+#include "webdocument_test.moc"
