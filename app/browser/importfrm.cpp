@@ -32,7 +32,9 @@ QString watchedPath(int section)
 // Blanks, control characters and non-breaking spaces at both ends.
 QString trimAmount(const QString& text)
 {
-    auto junk = [](QChar c) { return c.unicode() <= 32 || c.unicode() == 160; };
+    auto junk = [](QChar c) {
+        return c.unicode() <= 32 || c.unicode() == 160;
+    };
     qsizetype start = 0;
     qsizetype end = text.size();
     while (start < end && junk(text.at(start)))
@@ -160,15 +162,17 @@ void TImportfrm::Fill(const ArticleValues& v, const ReferenceData& reference, Ca
     edCat1->setText(CategoryPath(categories, v.category1));
     edCat2->setText(CategoryPath(categories, v.category2));
     const QString region = reference.RegionName(v.region);
-    lblRegion->setText(QString(RegionCaption).replace(QStringLiteral("%s"), region).replace(QLatin1Char('&'),
-                                                                                              QStringLiteral("&&")));
+    lblRegion->setText(
+        QString(RegionCaption).replace(QStringLiteral("%s"), region).replace(QLatin1Char('&'), QStringLiteral("&&")));
     SetTarget(ReservedSection::Watched, true);
 }
 
 ArticleValues TImportfrm::Values(const ArticleValues& read, const ReferenceData& reference) const
 {
     ArticleValues v = read;
-    auto text = [](const QLineEdit* edit) { return edit->text().left(MaxText); };
+    auto text = [](const QLineEdit* edit) {
+        return edit->text().left(MaxText);
+    };
     v.image = chkImg->isChecked();
     v.id = text(edID);
     v.title = text(edTitle);

@@ -20,21 +20,20 @@ QString arguments(const QStringList& values)
 }
 
 // Walks every element of every form; an error ends the walk with what was found so far.
-const QString FormWalk = QStringLiteral(
-    "(function(a, visit) {"
-    " var found = false;"
-    " try {"
-    "  if (document.getElementsByTagName('form').length === 0) return false;"
-    "  var forms = document.forms;"
-    "  for (var i = 0; i < forms.length; i++) {"
-    "   var elements = forms[i].elements;"
-    "   for (var j = 0; j < elements.length; j++) {"
-    "    if (elements[j].name === a[0]) { visit(elements[j], a); found = true; }"
-    "   }"
-    "  }"
-    " } catch (e) {}"
-    " return found;"
-    "})(%1, %2)");
+const QString FormWalk = QStringLiteral("(function(a, visit) {"
+                                        " var found = false;"
+                                        " try {"
+                                        "  if (document.getElementsByTagName('form').length === 0) return false;"
+                                        "  var forms = document.forms;"
+                                        "  for (var i = 0; i < forms.length; i++) {"
+                                        "   var elements = forms[i].elements;"
+                                        "   for (var j = 0; j < elements.length; j++) {"
+                                        "    if (elements[j].name === a[0]) { visit(elements[j], a); found = true; }"
+                                        "   }"
+                                        "  }"
+                                        " } catch (e) {}"
+                                        " return found;"
+                                        "})(%1, %2)");
 
 bool sameHost(const QUrl& a, const QUrl& b)
 {
@@ -57,7 +56,7 @@ void PageFormAccess::FillFormField(const QString& name, const QString& value, st
     if (!m_page)
         return done(false);
     m_page->RunScript(FormWalk.arg(arguments({name, value}), QStringLiteral("function(e, a) { e.value = a[1]; }")),
-                     [done](const QVariant& result) { done(result.toBool()); });
+                      [done](const QVariant& result) { done(result.toBool()); });
 }
 
 void PageFormAccess::CheckFormField(const QString& name, std::function<void(bool)> done)
@@ -65,14 +64,14 @@ void PageFormAccess::CheckFormField(const QString& name, std::function<void(bool
     if (!m_page)
         return done(false);
     m_page->RunScript(FormWalk.arg(arguments({name}), QStringLiteral("function(e) { e.checked = true; }")),
-                     [done](const QVariant& result) { done(result.toBool()); });
+                      [done](const QVariant& result) { done(result.toBool()); });
 }
 
 void PageFormAccess::SubmitForm(int index)
 {
     if (m_page)
-        m_page->RunScript(QStringLiteral("(function(i) { var f = document.forms[i]; if (f) f.submit(); })(%1)").arg(index),
-                     nullptr);
+        m_page->RunScript(
+            QStringLiteral("(function(i) { var f = document.forms[i]; if (f) f.submit(); })(%1)").arg(index), nullptr);
 }
 
 void BrowserLoginFill(const std::shared_ptr<IFormAccess>& form, const LoginFillSettings& settings,

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -43,13 +43,14 @@ private:
 // password, ticks "stay signed in" and submits the login form.
 struct LoginFillSettings
 {
-    QUrl loginPage;        // the configured login page: only pages of its host are filled
-    QString userField;     // the form's field names (module entries 11 to 13)
+    QUrl loginPage;    // the configured login page: only pages of its host are filled
+    QString userField; // the form's field names (module entries 11 to 13)
     QString passField;
     QString keepField;
-    QString userName;      // kor.ini Main/Username
+    QString userName; // kor.ini Main/Username
 };
 
 // Runs the fill; the password comes from the secret service. Pages of another host are left alone,
 // a page without the member name field too; a missing name or password gives "Felder leer".
-void BrowserLoginFill(const std::shared_ptr<IFormAccess>& form, const LoginFillSettings& settings, ISecretStore& secrets);
+void BrowserLoginFill(const std::shared_ptr<IFormAccess>& form, const LoginFillSettings& settings,
+                      ISecretStore& secrets);

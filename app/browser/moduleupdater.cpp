@@ -104,10 +104,14 @@ UpdateInfo ParseUpdateInfo(const QByteArray& page)
         QString UpdateInfo::*member;
     };
     static const Field fields[] = {
-        {"mxProduct", &UpdateInfo::product},           {"mxVersion", &UpdateInfo::version},
-        {"mxClientSideName", &UpdateInfo::clientSideName}, {"mxDownload", &UpdateInfo::download},
-        {"mxRedirection", &UpdateInfo::redirection},   {"mxRunParameters", &UpdateInfo::runParameters},
-        {"mxAuthor", &UpdateInfo::author},             {"mxEmail", &UpdateInfo::email},
+        {"mxProduct", &UpdateInfo::product},
+        {"mxVersion", &UpdateInfo::version},
+        {"mxClientSideName", &UpdateInfo::clientSideName},
+        {"mxDownload", &UpdateInfo::download},
+        {"mxRedirection", &UpdateInfo::redirection},
+        {"mxRunParameters", &UpdateInfo::runParameters},
+        {"mxAuthor", &UpdateInfo::author},
+        {"mxEmail", &UpdateInfo::email},
         {"mxSignature", &UpdateInfo::signature},
     };
     bool seen[std::size(fields)] = {};
@@ -162,10 +166,10 @@ QString PlainClientFileName(const QString& name)
 bool VerifyModuleSignature(const QString& publicKeyBase64, const QString& version, const QByteArray& bytes,
                            const QString& signatureBase64)
 {
-    const auto key = QByteArray::fromBase64Encoding(publicKeyBase64.trimmed().toLatin1(),
-                                                    QByteArray::AbortOnBase64DecodingErrors);
-    const auto signature = QByteArray::fromBase64Encoding(signatureBase64.trimmed().toLatin1(),
-                                                          QByteArray::AbortOnBase64DecodingErrors);
+    const auto key =
+        QByteArray::fromBase64Encoding(publicKeyBase64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto signature =
+        QByteArray::fromBase64Encoding(signatureBase64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!key || key.decoded.size() != 32 || !signature || signature.decoded.size() != 64)
         return false;
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
@@ -315,13 +319,14 @@ void TModuleUpdater::downloadArrived(QNetworkReply* reply, const UpdateInfo& inf
     // Downloaded code runs inside this program: it is kept only when the maker signed it.
     if (m_publicKey.trimmed().isEmpty() || !VerifyModuleSignature(m_publicKey, info.version, bytes, info.signature)) {
         emit Status(QStringLiteral("Fehler: Signatur ungültig!"));
-        ShowMessage(MessageIcon::Error, ErrorCaption,
-                    m_publicKey.trimmed().isEmpty()
-                        ? QStringLiteral("Es ist kein Schlüssel zum Prüfen von Aktualisierungen eingetragen. Die "
-                                         "heruntergeladene Konfigurationsdatei wird nicht verwendet; die bisherige "
-                                         "bleibt in Gebrauch.")
-                        : QStringLiteral("Die heruntergeladene Konfigurationsdatei trägt keine gültige Signatur und "
-                                         "wird nicht verwendet. Die bisherige Konfigurationsdatei bleibt in Gebrauch."));
+        ShowMessage(
+            MessageIcon::Error, ErrorCaption,
+            m_publicKey.trimmed().isEmpty()
+                ? QStringLiteral("Es ist kein Schlüssel zum Prüfen von Aktualisierungen eingetragen. Die "
+                                 "heruntergeladene Konfigurationsdatei wird nicht verwendet; die bisherige "
+                                 "bleibt in Gebrauch.")
+                : QStringLiteral("Die heruntergeladene Konfigurationsdatei trägt keine gültige Signatur und "
+                                 "wird nicht verwendet. Die bisherige Konfigurationsdatei bleibt in Gebrauch."));
         finish();
         return;
     }

@@ -82,9 +82,11 @@ TUpdateFrm::TUpdateFrm(TTestPlugIn& module, CategoryTable& categories, SettingsF
     lblOnlineVersion->setObjectName(QStringLiteral("lblOnlineVersion"));
     moduleLayout->addWidget(new QLabel(QStringLiteral("Programmversion:"), moduleBox), 1, 0);
     moduleLayout->addWidget(lblProgramVersion, 1, 1);
-    moduleLayout->addWidget(new QLabel(QStringLiteral("Konfigurationsdatei Version auf diesem Computer:"), moduleBox), 2, 0);
+    moduleLayout->addWidget(new QLabel(QStringLiteral("Konfigurationsdatei Version auf diesem Computer:"), moduleBox),
+                            2, 0);
     moduleLayout->addWidget(lblModuleVersion, 2, 1);
-    moduleLayout->addWidget(new QLabel(QStringLiteral("Konfigurationsdatei Version verfügbar im Internet:"), moduleBox), 3, 0);
+    moduleLayout->addWidget(new QLabel(QStringLiteral("Konfigurationsdatei Version verfügbar im Internet:"), moduleBox),
+                            3, 0);
     moduleLayout->addWidget(lblOnlineVersion, 3, 1);
     Button1 = new QPushButton(QStringLiteral("Starten"), moduleBox);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -105,7 +107,9 @@ TUpdateFrm::TUpdateFrm(TTestPlugIn& module, CategoryTable& categories, SettingsF
     auto* catBox = new QGroupBox(QStringLiteral("Kategorien aktualisieren*"), this);
     auto* catLayout = new QHBoxLayout(catBox);
     catLayout->addWidget(
-        wrapped(QStringLiteral("Zusätzlich müssen von Zeit zu Zeit danach die Kategorien aktualisiert werden."), catBox), 1);
+        wrapped(QStringLiteral("Zusätzlich müssen von Zeit zu Zeit danach die Kategorien aktualisiert werden."),
+                catBox),
+        1);
     CatBtn = new QPushButton(QStringLiteral("Kategorien"), catBox);
     CatBtn->setObjectName(QStringLiteral("CatBtn"));
     catLayout->addWidget(CatBtn);
@@ -125,7 +129,8 @@ TUpdateFrm::TUpdateFrm(TTestPlugIn& module, CategoryTable& categories, SettingsF
     layout->addWidget(timeBox);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(wrapped(QStringLiteral("*Diese Vorgänge können je nach Verbindung einige Zeit beanspuchen."), this), 1);
+    bottom->addWidget(
+        wrapped(QStringLiteral("*Diese Vorgänge können je nach Verbindung einige Zeit beanspuchen."), this), 1);
     HelpBtn = new QPushButton(QStringLiteral("Hilfe"), this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     CloseBtn = new QPushButton(QStringLiteral("Schließen"), this);

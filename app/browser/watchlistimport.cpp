@@ -29,11 +29,12 @@ int ImportWatchListCmdExecute(QWidget* parent, ArticleTable& articles, const Ref
 {
     const MessageAnswer answer = ShowMessage(
         MessageIcon::Question, QStringLiteral("Vindaro"),
-        QStringLiteral("Bitte wähle im nächsten Dialogfeld die Datei watch.lst im alten Vindaro 1.* Verzeichnis aus, um "
-                       "die dort beobachteten Artikel zu importieren. Die Artikel werden dann in der Sektion "
-                       "\"Beobachtete Artikel\" gespeichert, dann kannst Du sie in andere Sektionen einsortieren.\n"
-                       "Bitte beachte, dass dabei das Feld \"1. Kategorie\" frei bleibt und Artikel mit gleicher "
-                       "Artikelnummer überschrieben werden.\n\nWillst Du jetzt fortfahren?"),
+        QStringLiteral(
+            "Bitte wähle im nächsten Dialogfeld die Datei watch.lst im alten Vindaro 1.* Verzeichnis aus, um "
+            "die dort beobachteten Artikel zu importieren. Die Artikel werden dann in der Sektion "
+            "\"Beobachtete Artikel\" gespeichert, dann kannst Du sie in andere Sektionen einsortieren.\n"
+            "Bitte beachte, dass dabei das Feld \"1. Kategorie\" frei bleibt und Artikel mit gleicher "
+            "Artikelnummer überschrieben werden.\n\nWillst Du jetzt fortfahren?"),
         MessageButtons::YesNo);
     if (answer != MessageAnswer::Yes)
         return 0;

@@ -37,8 +37,8 @@ protected:
         ASSERT_TRUE(dir.CopyFromDist(QStringLiteral("rules.so")));
         sim = std::make_unique<SimLauncher>(VINDARO_SITESIM,
                                             std::vector<std::string>{"--module-file", RULES_NEXT, "--module-version",
-                                                                     version, "--module-signing", signing,
-                                                                     "--articles", "200"},
+                                                                     version, "--module-signing", signing, "--articles",
+                                                                     "200"},
                                             dir.Path().toStdString());
         ASSERT_TRUE(sim->start()) << sim->error();
         module = std::make_unique<TTestPlugIn>(dir.Path());
@@ -169,7 +169,8 @@ TEST_F(ModuleUpdate, FileThatIsNoModuleLeavesTheOldOneInUse)
     ASSERT_TRUE(dir.Write(QStringLiteral("kaputt.so"), QByteArrayLiteral("kein Modul")));
     EXPECT_FALSE(updater->InstallDownloaded(dir.File(QStringLiteral("kaputt.so"))));
     ASSERT_EQ(services.messages.Shown().size(), 1u);
-    EXPECT_TRUE(services.messages.LastText().contains(QStringLiteral("konnte nicht als Konfigurationsdatei registriert")));
+    EXPECT_TRUE(
+        services.messages.LastText().contains(QStringLiteral("konnte nicht als Konfigurationsdatei registriert")));
     EXPECT_EQ(Version(), QStringLiteral("105"));
     EXPECT_EQ(readAll(dir.File(QStringLiteral("rules.so"))), original);
 }

@@ -12,13 +12,13 @@
 #include "mainactions.h"
 #include "mainwindow.h"
 #include "moduleupdater.h"
-#include "savefrm.h"
-#include "secpanel.h"
-#include "sectiontree.h"
 #include "programdir.h"
 #include "qtestmain.h"
 #include "referencedata.h"
+#include "savefrm.h"
+#include "secpanel.h"
 #include "secretstore.h"
+#include "sectiontree.h"
 #include "simlauncher.h"
 #include "updatefrm.h"
 #include "watchlistimport.h"
@@ -104,11 +104,13 @@ private:
     {
         m_dir = std::make_unique<TempProgramDir>();
         for (const char* file : {"rules.so", "rules.ini", "db.sqlite"})
-            [&] { QVERIFY(m_dir->CopyFromDist(QString::fromLatin1(file))); }();
-        m_dir->Write(QStringLiteral("kor.ini"),
-                     (QStringLiteral("[Main]\nUsername=hans\nLastUpdateCheck=") + lastCheck + QLatin1Char('\n')).toUtf8());
-        auto window =
-            std::make_unique<Tmainfrm>(Tmainfrm::Services{m_dir->Path(), &m_secrets, &FakePage::Create});
+            [&] {
+                QVERIFY(m_dir->CopyFromDist(QString::fromLatin1(file)));
+            }();
+        m_dir->Write(
+            QStringLiteral("kor.ini"),
+            (QStringLiteral("[Main]\nUsername=hans\nLastUpdateCheck=") + lastCheck + QLatin1Char('\n')).toUtf8());
+        auto window = std::make_unique<Tmainfrm>(Tmainfrm::Services{m_dir->Path(), &m_secrets, &FakePage::Create});
         return window;
     }
 
@@ -122,8 +124,9 @@ private:
 
     LoginFillSettings loginSettings()
     {
-        return {QUrl(QStringLiteral("http://127.0.0.1:4711/aw-cgi/eBayISAPI.dll?MyEbayLogin")), QStringLiteral("userid"),
-                QStringLiteral("pass"), QStringLiteral("keepMeSignInOption"), QStringLiteral("hans")};
+        return {QUrl(QStringLiteral("http://127.0.0.1:4711/aw-cgi/eBayISAPI.dll?MyEbayLogin")),
+                QStringLiteral("userid"), QStringLiteral("pass"), QStringLiteral("keepMeSignInOption"),
+                QStringLiteral("hans")};
     }
 
 private slots:
@@ -226,7 +229,8 @@ private slots:
         BrowserLoginFill(page, loginSettings(), m_secrets);
         QCOMPARE(m_services->messages.Shown().size(), size_t(1));
         QCOMPARE(m_services->messages.Shown().front().caption, QStringLiteral("Felder leer"));
-        QVERIFY(m_services->messages.LastText().startsWith(QStringLiteral("Eines der Felder, Benutzername oder Passwort")));
+        QVERIFY(
+            m_services->messages.LastText().startsWith(QStringLiteral("Eines der Felder, Benutzername oder Passwort")));
         QCOMPARE(page->forms[1][0].value, QString()); // the test emptied it
         QCOMPARE(page->submitted, -1);
     }
@@ -278,7 +282,8 @@ private slots:
         dialog.SetTarget(-2, false);
         const ArticleValues values = dialog.Values(*read, window->Reference());
         QCOMPARE(values.currency, QStringLiteral("4"));
-        QVERIFY(StoreImportedArticle(window->Store().Articles(), values, dialog.TargetSection(), dialog.TargetWatched()));
+        QVERIFY(
+            StoreImportedArticle(window->Store().Articles(), values, dialog.TargetSection(), dialog.TargetWatched()));
         const std::optional<StoredArticle> row = window->Store().Articles().Article(read->id.toLongLong());
         QVERIFY(row);
         QVERIFY(row->watched);
@@ -300,7 +305,8 @@ private slots:
         const QByteArray bytes = TempProgramDir::Fixture(QStringLiteral("article_auction.html"));
         const QString html = FromWin1252(std::string_view(bytes.constData(), bytes.size()));
         page->script = [html](const QString&) {
-            return QVariant(QVariantList{html, QStringLiteral("eBay-Artikel 123 (Endet 12.03.05 18:30:00 MEZ) - Lampe")});
+            return QVariant(
+                QVariantList{html, QStringLiteral("eBay-Artikel 123 (Endet 12.03.05 18:30:00 MEZ) - Lampe")});
         };
         // The chooser: the user's section "Lampen", not watched.
         window->SectionPanel().SetDialogRunner([&](QDialog& d) {

@@ -2,16 +2,16 @@
 // scripts that fill, tick, submit and read work on a real document. Skipped where the engine cannot load pages.
 
 #include "browserpage.h"
-#include "fakeservices.h"
 #include "cp1252.h"
+#include "fakeservices.h"
 #include "importfrm.h"
 #include "loginfill.h"
 #include "programdir.h"
-#include "referencedata.h"
-#include "testplugin.h"
 #include "qtestmain.h"
+#include "referencedata.h"
 #include "secretstore.h"
 #include "simlauncher.h"
+#include "testplugin.h"
 #include "webengineapi.h"
 
 #include <QDir>
@@ -33,7 +33,9 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         WebViewEvents events;
-        events.documentComplete = [this] { emit DocumentComplete(); };
+        events.documentComplete = [this] {
+            emit DocumentComplete();
+        };
         m_view = create(this, events);
         layout->addWidget(m_view->Widget());
     }
@@ -49,7 +51,8 @@ public:
     bool CanGoForward() const override { return false; }
     void RunScript(const QString& script, const std::function<void(const QVariant&)>& done) override
     {
-        m_view->RunScript(script, done ? done : [](const QVariant&) {});
+        m_view->RunScript(
+            script, done ? done : [](const QVariant&) {});
     }
 
 private:
@@ -129,7 +132,8 @@ private slots:
         page->RunScript(QStringLiteral("[document.documentElement.innerHTML, document.documentElement.innerText]"),
                         [&](const QVariant& v) { parts = v.toList(); });
         QTRY_COMPARE(parts.size(), 2);
-        QVERIFY(IsArticlePageText(QStringLiteral("^eBay-Artikel [0-9]* [endtmsz0-9\\.:() ]* - "), parts.at(1).toString()));
+        QVERIFY(
+            IsArticlePageText(QStringLiteral("^eBay-Artikel [0-9]* [endtmsz0-9\\.:() ]* - "), parts.at(1).toString()));
         TTestPlugIn module(m_dir.Path());
         ReferenceData reference;
         QVERIFY(reference.LoadCurrencies(module));

@@ -15,7 +15,7 @@ namespace {
 void fillCurrencies(ReferenceData& reference)
 {
     const char* rows[][2] = {{"Alle W\xE4hrungen", ""}, {"Australische Dollar", "AU$"}, {"Schweizer Franken", "CHF"},
-                             {"Euro", "EUR"},          {"Kanadische Dollar", "C$"},   {"Pfund Sterling", "\xA3"},
+                             {"Euro", "EUR"},           {"Kanadische Dollar", "C$"},    {"Pfund Sterling", "\xA3"},
                              {"US-Dollar", "US$"}};
     for (const auto& row : rows)
         reference.Currencies().AppendCurrency(row[0], 0, row[1]);
@@ -79,7 +79,9 @@ TEST_F(WatchListTest, ConversionsOfEveryKey)
         {"StartPrice=1,00", &ArticleValues::startprice, QStringLiteral("1,00")},
         {"StartDate=10.03.2005 18:00:00", &ArticleValues::starttime, QStringLiteral("10.03.2005 18:00:00")},
         {"Amount=2", &ArticleValues::amount, QStringLiteral("2")},
-        {"Text=M\xFC" "nze", &ArticleValues::title, QStringLiteral("Münze")}, // Windows-1252 file
+        {"Text=M\xFC"
+         "nze",
+         &ArticleValues::title, QStringLiteral("Münze")}, // Windows-1252 file
     };
     for (const Case& c : cases) {
         const WatchList list = read((std::string("[42]\n") + c.section + "\n").c_str());
@@ -197,7 +199,8 @@ TEST_F(CategoryUpdateTest, DroppedCategoryIsMarkedAndItsPathSaysSo)
     stored(10, "Antik", 0, 10);
     stored(11, "Möbel", 10, 10);
     stored(12, "Uhren", 10, 10);
-    ASSERT_TRUE(WriteCategories(categories(), linesOf({"10=Antik;0", "11=M\xF6" "bel;10"})));
+    ASSERT_TRUE(WriteCategories(categories(), linesOf({"10=Antik;0", "11=M\xF6"
+                                                                     "bel;10"})));
     EXPECT_EQ(row(12)->mpid, -1);
     EXPECT_EQ(row(11)->mpid, 10);
     EXPECT_TRUE(CategoryPath(categories(), QStringLiteral("12")).endsWith(QStringLiteral("Uhren (gelöscht)")));
@@ -208,8 +211,10 @@ TEST_F(CategoryUpdateTest, MovedParentRenamedAndNewCategoriesAreWritten)
     stored(10, "Antik", 0, 10);
     stored(11, "Möbel", 10, 10);
     stored(12, "Stühle", 11, 10);
-    ASSERT_TRUE(WriteCategories(categories(),
-                                linesOf({"10=Antik & Kunst;0", "11=M\xF6" "bel;10", "12=St\xFChle;10", "13=Neu;12"})));
+    ASSERT_TRUE(WriteCategories(categories(), linesOf({"10=Antik & Kunst;0",
+                                                       "11=M\xF6"
+                                                       "bel;10",
+                                                       "12=St\xFChle;10", "13=Neu;12"})));
     EXPECT_EQ(row(10)->name, QStringLiteral("Antik & Kunst"));
     EXPECT_EQ(row(12)->ppid, 10);
     ASSERT_TRUE(row(13));
@@ -257,7 +262,8 @@ TEST_F(CategoryUpdateTest, UnreadPageEndsTheUpdateWithTheErrorBox)
 {
     TCategoryUpdate update;
     FakeCategories source;
-    source.pages = {{"a", linesOf({"10=A;0", "11=A1;10"})}, {"b", linesOf({"20=B;0"})}, {"c", linesOf({"30=C;0", "31=X;30"})}};
+    source.pages = {
+        {"a", linesOf({"10=A;0", "11=A1;10"})}, {"b", linesOf({"20=B;0"})}, {"c", linesOf({"30=C;0", "31=X;30"})}};
     QStringList statuses;
     QObject::connect(&update, &TCategoryUpdate::Status, [&](const QString& s) { statuses << s; });
     update.Run(source, categories(), QStringLiteral("http://forum"));
@@ -310,7 +316,8 @@ TEST(ModuleUpdatePieces, SignatureMustMatchKeyVersionAndBytes)
 {
     // The simulator's demo pair; the signature of "106\nMODUL".
     const QString key = QStringLiteral("Bze8D9LzX9W+WAtiPZA/01ZE498Ic18UoTRQjRboYZM=");
-    const QString signature = QStringLiteral("ER+8IwCSC9Cg5MrR8NMgNyyRGk/oMj3131zoIgSH1Rxrc3ADV7BolloXec1qKXZBmym0oacgTgTx1GUbgLGQDg==");
+    const QString signature =
+        QStringLiteral("ER+8IwCSC9Cg5MrR8NMgNyyRGk/oMj3131zoIgSH1Rxrc3ADV7BolloXec1qKXZBmym0oacgTgTx1GUbgLGQDg==");
     EXPECT_TRUE(VerifyModuleSignature(key, QStringLiteral("106"), QByteArrayLiteral("MODUL"), signature));
     EXPECT_FALSE(VerifyModuleSignature(key, QStringLiteral("107"), QByteArrayLiteral("MODUL"), signature));
     EXPECT_FALSE(VerifyModuleSignature(key, QStringLiteral("106"), QByteArrayLiteral("MODUl"), signature));

@@ -36,7 +36,8 @@ std::string base64(std::string_view bytes)
         out += Alphabet[(n >> 12) & 63];
         out += "==";
     } else if (i + 2 == bytes.size()) {
-        const unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        const unsigned n =
+            (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
         out += Alphabet[(n >> 18) & 63];
         out += Alphabet[(n >> 12) & 63];
         out += Alphabet[(n >> 6) & 63];
@@ -58,8 +59,8 @@ std::string signModule(std::string_view version, std::string_view bytes)
     message += bytes;
     std::array<unsigned char, 64> signature{};
     size_t length = signature.size();
-    if (EVP_DigestSign(context.get(), signature.data(), &length,
-                       reinterpret_cast<const unsigned char*>(message.data()), message.size()) != 1)
+    if (EVP_DigestSign(context.get(), signature.data(), &length, reinterpret_cast<const unsigned char*>(message.data()),
+                       message.size()) != 1)
         return {};
     return base64(std::string_view(reinterpret_cast<const char*>(signature.data()), length));
 }
