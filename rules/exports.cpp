@@ -10,6 +10,11 @@
 
 #include <QCoreApplication>
 
+// A second build of the module with another version stands in for an update in the tests.
+#ifndef VINDARO_RULES_VERSION
+#define VINDARO_RULES_VERSION "105"
+#endif
+
 namespace {
 
 std::string text(const char* s)
@@ -249,7 +254,7 @@ char GetDecimalSeparator()
 
 const char* GetVersion()
 {
-    return "105";
+    return VINDARO_RULES_VERSION;
 }
 
 } // extern "C"

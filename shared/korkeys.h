@@ -38,6 +38,10 @@ inline const SettingKey<const char*> Username{"Main", "Username", ""};
 // Written by older versions only: moved into the secret service at start and removed.
 inline const SettingKey<const char*> Pass{"Main", "Pass", ""};
 
+// The key a downloaded module must be signed with: base64 of the raw Ed25519 public key. Without
+// one no module update is installed.
+inline const SettingKey<const char*> UpdatePublicKey{"Update", "PublicKey", ""};
+
 // The remembered search (reset by the options dialog).
 inline const SettingKey<const char*> FindText{"Main", "FindText", ""};
 inline const SettingKey<bool> FindDesc{"Main", "FindDesc", false};

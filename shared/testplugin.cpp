@@ -36,15 +36,23 @@ bool TTestPlugIn::Load()
     return true;
 }
 
-void TTestPlugIn::Unload()
+bool TTestPlugIn::Unload()
 {
-    if (m_handle) {
-        // Windows of the module that wait for deletion must go before its code does.
-        if (QCoreApplication::instance())
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dlclose(m_handle);
-        m_handle = nullptr;
+    if (!m_handle)
+        return true;
+    // Windows of the module that wait for deletion must go before its code does.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const bool closed = dlclose(m_handle) == 0;
+    m_handle = nullptr;
+    if (!closed)
+        return false;
+    void* still = dlopen(QFile::encodeName(m_path).constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (still) {
+        dlclose(still);
+        return false;
     }
+    return true;
 }
 
 void* TTestPlugIn::ResolveSymbol(const char* name)

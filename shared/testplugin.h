@@ -16,7 +16,9 @@ public:
 
     QString Path() const { return m_path; }
     bool Load();
-    void Unload();
+    // True when the module has left the process's memory (false when something still holds it, so
+    // a load of the same path would give the old code back).
+    bool Unload();
     bool IsLoaded() const { return m_handle != nullptr; }
 
     // The export looked up last and its name (for diagnostics only; never called through).

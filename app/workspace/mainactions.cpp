@@ -142,7 +142,6 @@ MainActions::MainActions(QMainWindow* window)
                            QStringLiteral("Die ebay(tm) Login Daten ausfüllen (nur möglich, wenn die "
                                           "ebay(tm)-Einloggen Seite angezeigt wird)"));
     BrowserImportCmd = make("BrowserImportCmd", QString(), QStringLiteral("Den Artikel auf dieser Artikelseite speichern..."));
-    BrowserImportCmd->setVisible(false);
     BrowserCloseCmd = make("BrowserCloseCmd", QStringLiteral("Schließen"), QStringLiteral("Die aktuelle Seite schließen"));
     BrowserCloseAllCmd = make("BrowserCloseAllCmd", QStringLiteral("Alle schließen"),
                               QStringLiteral("Alle geöffneten Seiten schließen"));

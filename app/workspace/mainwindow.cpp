@@ -7,6 +7,8 @@
 #include "datetimetext.h"
 #include "daynumber.h"
 #include "helpwindow.h"
+#include "importfrm.h"
+#include "loginfill.h"
 #include "infodialog.h"
 #include "korkeys.h"
 #include "mainactions.h"
@@ -16,6 +18,7 @@
 #include "savecommands.h"
 #include "savelist.h"
 #include "secpanel.h"
+#include "sectionpath.h"
 #include "sectiontree.h"
 #include "secretstore.h"
 #include "services.h"
@@ -34,6 +37,8 @@
 #include "analysisinput.h"
 #include "exportdialog.h"
 #include "sectionpath.h"
+#include "updatefrm.h"
+#include "watchlistimport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -227,6 +232,10 @@ void Tmainfrm::wireCommands()
     connect(a.EbayMyEbayCmd, &QAction::triggered, this, [this] { openSitePage(2); });
     connect(a.EbayTimeCmd, &QAction::triggered, this, [this] { openSitePage(1); });
     connect(a.TrackArticleCmd, &QAction::triggered, this, &Tmainfrm::TrackArticleCmdExecute);
+    connect(a.FindUpdateCmd, &QAction::triggered, this, &Tmainfrm::FindUpdateCmdExecute);
+    connect(a.ImportCmd, &QAction::triggered, this, &Tmainfrm::ImportCmdExecute);
+    connect(a.BrowserLoginCmd, &QAction::triggered, this, &Tmainfrm::BrowserLoginCmdExecute);
+    connect(a.BrowserImportCmd, &QAction::triggered, this, &Tmainfrm::BrowserImportCmdExecute);
 
     connect(a.BrowserBackCmd, &QAction::triggered, m_browser, &TBrowserView::Back);
     connect(a.BrowserForwardCmd, &QAction::triggered, m_browser, &TBrowserView::Forward);
@@ -283,10 +292,10 @@ void Tmainfrm::wireCommands()
 
     // Commands whose behaviour arrives with their subsystems stay off until then.
     for (QAction* pending : {a.FindNewSearchCmd, a.FindCloseAndSearchCmd, a.FindNewDBSearch, a.FindCloseSearchCmd,
-                             a.FindCloseAllCmd, a.FindUpdateCmd, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd,
+                             a.FindCloseAllCmd, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd,
                              a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.AuctionWatchCmd,
                              a.AuctionSaveCmd, a.InvertSelCmd, a.SelectAllCmd, a.ViewWatchLstCmd, a.ManageFavsCmd,
-                             a.AddToFavsCmd, a.ExportCmd, a.ImportCmd, a.BrowserLoginCmd, a.BrowserImportCmd})
+                             a.AddToFavsCmd, a.ExportCmd})
         m_pendingActions.push_back(pending);
     UpdateActions();
 }
@@ -938,7 +947,7 @@ void Tmainfrm::UpdateActions()
 
     const int tabs = m_browser->TabCount();
     for (QAction* action : {a.BrowserBackCmd, a.BrowserForwardCmd, a.BrowserCancelCmd, a.BrowserRefreshCmd,
-                            a.BrowserCloseCmd, a.BrowserCloseAllCmd})
+                            a.BrowserCloseCmd, a.BrowserCloseAllCmd, a.BrowserLoginCmd, a.BrowserImportCmd})
         action->setEnabled(tabs > 0);
     a.BrowserCloseExtraCmd->setEnabled(tabs > 1);
     if (m_searchTabs)
@@ -1029,4 +1038,84 @@ void Tmainfrm::EditColsCmdExecute()
         return;
     m_columns = dialog.Layout();
     emit ColumnLayoutChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Maintenance: update centre, old watch list, login fill, page import
+
+void Tmainfrm::FindUpdateCmdExecute()
+{
+    // Modal to the window without a nested loop of its own; released when it closes.
+    auto* dialog = new TUpdateFrm(*m_module, m_store->Categories(), *m_settings, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &TUpdateFrm::HelpRequested, this, &Tmainfrm::ShowHelp);
+    connect(dialog, &TUpdateFrm::CategoriesUpdated, this, [this] {
+        if (!m_reference->LoadTopCategories(m_store->Categories()))
+            ShowError(m_store->Categories().LastError());
+    });
+    dialog->setWindowModality(Qt::WindowModal);
+    emit UpdateCentreOpened(dialog);
+    dialog->show();
+}
+
+void Tmainfrm::ImportCmdExecute()
+{
+    ImportWatchListCmdExecute(this, m_store->Articles(), *m_reference);
+    UpdateExpiredCount();
+}
+
+void Tmainfrm::BrowserLoginCmdExecute()
+{
+    BrowserPage* page = m_browser->CurrentBrowser();
+    if (!page)
+        return;
+    MemorySecretStore none;
+    LoginFillSettings settings{QUrl(TheURL(2)), TheURL(11), TheURL(12), TheURL(13), m_settings->Get(KorKeys::Username)};
+    BrowserLoginFill(std::make_shared<PageFormAccess>(*page), settings, m_secrets ? *m_secrets : none);
+}
+
+void Tmainfrm::BrowserImportCmdExecute()
+{
+    BrowserPage* page = m_browser->CurrentBrowser();
+    if (!page)
+        return;
+    const QString pattern = TheURL(8);
+    QPointer<Tmainfrm> self(this);
+    page->RunScript(QStringLiteral("[document.documentElement.innerHTML, document.documentElement.innerText]"),
+                    [self, pattern](const QVariant& result) {
+                        const QVariantList parts = result.toList();
+                        if (!self || parts.size() != 2)
+                            return;
+                        if (!IsArticlePageText(pattern, parts.at(1).toString()))
+                            return;
+                        self->importArticlePage(parts.at(0).toString());
+                    });
+}
+
+void Tmainfrm::importArticlePage(const QString& html)
+{
+    const std::optional<ArticleValues> read = ReadArticleFromPage(*m_module, *m_reference, html);
+    if (!read)
+        return;
+    TImportfrm dialog(this);
+    // The target is chosen in the save dialog's choosing form, over the main window's tree.
+    dialog.SetSectionServices(
+        [this, &dialog](int& section, bool& watched) {
+            const std::optional<SectionChoice> choice =
+                m_secPanel->RunSaveDialog(SaveDialogForm{true, QString(), true, watched}, &dialog);
+            if (!choice)
+                return false;
+            section = choice->section;
+            watched = choice->watched;
+            return true;
+        },
+        [this](int section) { return SectionPath(m_store->Sections(), QString::number(section), true); });
+    dialog.Fill(*read, *m_reference, m_store->Categories());
+    emit PageImportDialogOpened(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ArticleValues values = dialog.Values(*read, *m_reference);
+    if (!StoreImportedArticle(m_store->Articles(), values, dialog.TargetSection(), dialog.TargetWatched()))
+        ShowError(m_store->Articles().LastError());
+    UpdateExpiredCount();
 }

@@ -18,6 +18,7 @@
 class ISecretStore;
 class MainActions;
 class QAction;
+class QDialog;
 class QLabel;
 class QProgressBar;
 class QSplitter;
@@ -150,12 +151,20 @@ public:
     void TrackArticleCmdExecute();
     // The export dialog over the store; "Die markierten Artikel" offered for a list over the database.
     void ExportCmdExecute();
+    void FindUpdateCmdExecute();
+    void ImportCmdExecute();
+    void BrowserLoginCmdExecute();
+    void BrowserImportCmdExecute();
 
 signals:
     void ColumnLayoutChanged();
     void ColorsChanged();
     // The update centre's command (FindUpdateCmd) asked for by the start-up question.
     void UpdateCentreRequested();
+    // The update centre was opened (FindUpdateCmd); tests and the section tree look at it.
+    void UpdateCentreOpened(QDialog* dialog);
+    // The page import's dialog is about to be shown; the section tree gives it its chooser.
+    void PageImportDialogOpened(QDialog* dialog);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -182,6 +191,7 @@ private:
     void updateDatePanel();
     void openSitePage(unsigned index, const QString& number = QString());
     bool trackArticleEnabled();
+    void importArticlePage(const QString& html);
 
     QString m_programDir;
     QString m_installedDir;

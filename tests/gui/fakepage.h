@@ -2,6 +2,8 @@
 
 #include "browserpage.h"
 
+#include <QStringList>
+
 // A browser page without an engine: navigation sets the address and reports a finished load.
 class FakePage final : public BrowserPage
 {
@@ -25,10 +27,11 @@ public:
     bool IsBusy() const override { return false; }
     bool CanGoBack() const override { return false; }
     bool CanGoForward() const override { return false; }
-    void RunScript(const QString&, const std::function<void(const QVariant&)>& done) override
+    void RunScript(const QString& source, const std::function<void(const QVariant&)>& done) override
     {
+        scripts << source;
         if (done)
-            done(QVariant());
+            done(script ? script(source) : QVariant());
     }
 
     // What a loaded page reports.
@@ -43,6 +46,9 @@ public:
     static BrowserPage* Create(QWidget* parent, bool newWindows) { return new FakePage(parent, newWindows); }
 
     bool newWindows = true;
+    // What the page's document answers to a script (nothing unless a test says).
+    std::function<QVariant(const QString&)> script;
+    QStringList scripts;
     int navigations = 0;
     int refreshes = 0;
 

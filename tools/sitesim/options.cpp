@@ -43,6 +43,7 @@ const char* usageText()
            "  --write-rules-ini DIR  write DIR/rules.ini pointing every host at the simulator\n"
            "  --module-file PATH     bytes served as the module download\n"
            "  --module-version V     version on the update information page (default 105)\n"
+           "  --module-signing MODE  valid (default), missing or tampered signature of the download\n"
            "  --threads N            worker threads (default 32)\n"
            "  --fault-latency MS     delay before every answer\n"
            "  --fault-trickle MS     pause after every 512 bytes of a body\n"
@@ -98,6 +99,13 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, boo
         {"--module-version",
          [&](const std::string& v) {
              return !(options.moduleVersion = v).empty();
+         }},
+        {"--module-signing",
+         [&](const std::string& v) {
+             if (v != "valid" && v != "missing" && v != "tampered")
+                 return false;
+             options.moduleSigning = v;
+             return true;
          }},
         {"--threads",
          [&](const std::string& v) {

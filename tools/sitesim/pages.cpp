@@ -654,7 +654,7 @@ std::string Pages::watch(const Article& a) const
     return out;
 }
 
-std::string Pages::updateInfo(std::string_view version) const
+std::string Pages::updateInfo(std::string_view version, std::string_view signature) const
 {
     std::string out;
     out += "<html>\n<head>\n<title>Vindaro Aktualisierung</title>\n"
@@ -664,8 +664,13 @@ std::string Pages::updateInfo(std::string_view version) const
     out += "\">\n<meta name=\"mxClientSideName\" content=\"rules.so\">\n<meta name=\"mxDownload\" content=\"" + m_base +
            "/download/rules.so\">\n<meta name=\"mxRedirection\" content=\"\">\n"
            "<meta name=\"mxRunParameters\" content=\"\">\n<meta name=\"mxAuthor\" content=\"Norvik Soft\">\n"
-           "<meta name=\"mxEmail\" content=\"info@norviksoft.de\">\n</head>\n<body>\n<p>" +
-           texts().updateNote + "</p>\n<p>Version ";
+           "<meta name=\"mxEmail\" content=\"info@norviksoft.de\">\n";
+    if (!signature.empty()) {
+        out += "<meta name=\"mxSignature\" content=\"";
+        appendHtmlEscaped(out, signature);
+        out += "\">\n";
+    }
+    out += "</head>\n<body>\n<p>" + texts().updateNote + "</p>\n<p>Version ";
     appendHtmlEscaped(out, version);
     out += "</p>\n</body>\n</html>\n";
     return out;

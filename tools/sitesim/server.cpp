@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include "search.h"
+#include "signing.h"
 #include "text.h"
 
 #include <httplib.h>
@@ -281,7 +282,7 @@ SiteServer::Reply SiteServer::route(const httplib::Request& request, const std::
     if (startsWithIgnoringCase(path, "/rover/"))
         return adRedirect(params);
     if (equalsIgnoringCase(path, "/update.htm"))
-        return Reply{200, kHtml, m_pages->updateInfo(m_options.moduleVersion), {}, false};
+        return updatePage();
     if (equalsIgnoringCase(path, "/download/rules.so"))
         return moduleDownload();
     if (startsWithIgnoringCase(path, "/pict/") || startsWithIgnoringCase(path, "/aw/pics/"))
@@ -483,16 +484,37 @@ SiteServer::Reply SiteServer::adRedirect(const QueryParams& params)
     return reply;
 }
 
-SiteServer::Reply SiteServer::moduleDownload() const
+std::optional<std::string> SiteServer::moduleBytes() const
 {
     if (m_options.moduleFile.empty())
-        return Reply{200, "application/octet-stream", "VINDARO-SITESIM-PLACEHOLDER-MODULE\n", {}, false};
+        return std::string("VINDARO-SITESIM-PLACEHOLDER-MODULE\n");
     std::ifstream file(m_options.moduleFile, std::ios::binary);
     if (!file)
-        return Reply{404, kHtml, m_pages->errorPage(404), {}, false};
+        return std::nullopt;
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    return Reply{200, "application/octet-stream", bytes.str(), {}, false};
+    return bytes.str();
+}
+
+SiteServer::Reply SiteServer::updatePage() const
+{
+    std::string signature;
+    if (m_options.moduleSigning != "missing") {
+        if (const std::optional<std::string> bytes = moduleBytes())
+            signature = signModule(m_options.moduleVersion, *bytes);
+    }
+    return Reply{200, kHtml, m_pages->updateInfo(m_options.moduleVersion, signature), {}, false};
+}
+
+SiteServer::Reply SiteServer::moduleDownload() const
+{
+    std::optional<std::string> bytes = moduleBytes();
+    if (!bytes)
+        return Reply{404, kHtml, m_pages->errorPage(404), {}, false};
+    // A changed byte in the middle, where a loader would not notice it but the signature does.
+    if (m_options.moduleSigning == "tampered" && !bytes->empty())
+        (*bytes)[bytes->size() / 2] ^= 0x01;
+    return Reply{200, "application/octet-stream", std::move(*bytes), {}, false};
 }
 
 std::string SiteServer::catalogueListing(int64_t now) const

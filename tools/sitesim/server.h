@@ -36,6 +36,9 @@ struct SimOptions
     std::string rulesIniDir;
     std::string moduleFile;
     std::string moduleVersion = "105";
+    // How the update page signs the download: "valid", "missing" (no signature) or "tampered" (the
+    // download differs from the signed bytes by one byte).
+    std::string moduleSigning = "valid";
     int threads = 32;
     FaultSettings faults;
 };
@@ -93,6 +96,9 @@ private:
     Reply articlePage(const std::string& command, const QueryParams& params, int64_t now);
     Reply adRedirect(const QueryParams& params);
     Reply moduleDownload() const;
+    Reply updatePage() const;
+    // The module bytes as signed (the file, or the placeholder); empty optional when unreadable.
+    std::optional<std::string> moduleBytes() const;
     std::string catalogueListing(int64_t now) const;
     void deliver(httplib::Response& response, Reply reply, bool faulty);
 

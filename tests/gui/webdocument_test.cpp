@@ -1,0 +1,218 @@
+// The login fill and the page import in the real browser engine, against the simulator's pages: the
+// scripts that fill, tick, submit and read work on a real document. Skipped where the engine cannot load pages.
+
+#include "browserpage.h"
+#include "cp1252.h"
+#include "fakeservices.h"
+#include "importfrm.h"
+#include "loginfill.h"
+#include "programdir.h"
+#include "qtestmain.h"
+#include "referencedata.h"
+#include "secretstore.h"
+#include "simlauncher.h"
+#include "testplugin.h"
+#include "webengineapi.h"
+
+#include <QDir>
+#include <QLibrary>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace {
+
+// A browser page over the engine library of the built program directory.
+class EnginePage final : public BrowserPage
+{
+    Q_OBJECT
+
+public:
+    EnginePage(CreateWebViewFn create)
+    {
+        auto* layout = new QVBoxLayout(this);
+        WebViewEvents events;
+        events.documentComplete = [this] {
+            emit DocumentComplete();
+        };
+        m_view = create(this, events);
+        layout->addWidget(m_view->Widget());
+    }
+    void Navigate(const QUrl& url) override { m_view->Navigate(url); }
+    void Refresh() override {}
+    void Back() override {}
+    void Forward() override {}
+    void Stop() override {}
+    QUrl Url() const override { return m_view->Url(); }
+    QString Title() const override { return m_view->Title(); }
+    bool IsBusy() const override { return false; }
+    bool CanGoBack() const override { return false; }
+    bool CanGoForward() const override { return false; }
+    void RunScript(const QString& script, const std::function<void(const QVariant&)>& done) override
+    {
+        m_view->RunScript(
+            script, done ? done : [](const QVariant&) {});
+    }
+
+private:
+    IWebView* m_view = nullptr;
+};
+
+// The simulator's control answers; the catalogue listing is Windows-1252 like the pages.
+QString simText(const std::string& base, const char* path = "/_sim/state")
+{
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(QString::fromStdString(base + path))));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    done.wait(5000);
+    const QByteArray bytes = reply->readAll();
+    const QString text = FromWin1252(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    delete reply;
+    return text;
+}
+
+} // namespace
+
+class WebDocumentTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    CreateWebViewFn m_create = nullptr;
+    TempProgramDir m_dir;
+    std::unique_ptr<SimLauncher> m_sim;
+
+    std::unique_ptr<EnginePage> loadedPage(const std::string& path)
+    {
+        auto page = std::make_unique<EnginePage>(m_create);
+        page->resize(800, 600);
+        page->show();
+        QSignalSpy loaded(page.get(), &BrowserPage::DocumentComplete);
+        page->Navigate(QUrl(QString::fromStdString(m_sim->baseUrl() + path)));
+        if (!loaded.wait(20000))
+            return nullptr;
+        return page;
+    }
+
+    LoginFillSettings settings()
+    {
+        return {QUrl(QString::fromStdString(m_sim->baseUrl() + "/aw-cgi/eBayISAPI.dll?MyEbayLogin")),
+                QStringLiteral("userid"), QStringLiteral("pass"), QStringLiteral("keepMeSignInOption"),
+                QStringLiteral("hans")};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        static QLibrary library(QDir(QStringLiteral(VINDARO_DIST_DIR)).filePath(QStringLiteral("webengine.so")));
+        m_create = reinterpret_cast<CreateWebViewFn>(library.resolve(CreateWebViewName));
+        if (!m_create)
+            QSKIP("browser engine not loadable here");
+        QVERIFY(m_dir.CopyFromDist(QStringLiteral("rules.so")));
+        m_sim = std::make_unique<SimLauncher>(VINDARO_SITESIM, std::vector<std::string>{"--articles", "50"},
+                                              m_dir.Path().toStdString());
+        QVERIFY2(m_sim->start(), m_sim->error().c_str());
+    }
+
+    void cleanupTestCase() { m_sim.reset(); }
+
+    // The page import reads the document the browser shows, not the bytes the site sent.
+    void pageImportReadsTheArticleOfTheShownPage()
+    {
+        ScopedFakeServices services;
+        const QStringList listing = simText(m_sim->baseUrl(), "/_sim/catalogue").split(QLatin1Char('\n'));
+        QVERIFY(listing.size() > 2);
+        const QStringList first = listing.at(1).split(QLatin1Char('\t'));
+        const QString number = first.at(0);
+        auto page = loadedPage("/ws/eBayISAPI.dll?ViewItem&item=" + number.toStdString());
+        if (!page)
+            QSKIP("the engine loads no pages here");
+        QVariantList parts;
+        page->RunScript(QStringLiteral("[document.documentElement.innerHTML, document.documentElement.innerText]"),
+                        [&](const QVariant& v) { parts = v.toList(); });
+        QTRY_COMPARE(parts.size(), 2);
+        QVERIFY(
+            IsArticlePageText(QStringLiteral("^eBay-Artikel [0-9]* [endtmsz0-9\\.:() ]* - "), parts.at(1).toString()));
+        TTestPlugIn module(m_dir.Path());
+        ReferenceData reference;
+        QVERIFY(reference.LoadCurrencies(module));
+        QVERIFY(reference.LoadRegions(module));
+        const std::optional<ArticleValues> read = ReadArticleFromPage(module, reference, parts.at(0).toString());
+        QVERIFY(read);
+        QCOMPARE(read->id, number);
+        QCOMPARE(read->title, first.last().left(255));
+        QVERIFY(!read->endtime.isEmpty());
+        QVERIFY(!read->seller.isEmpty());
+    }
+
+    void fillsTheLoginFormAndSubmitsIt()
+    {
+        ScopedFakeServices services;
+        auto page = loadedPage("/aw-cgi/eBayISAPI.dll?MyEbayLogin");
+        if (!page)
+            QSKIP("the engine loads no pages here");
+        MemorySecretStore secrets;
+        secrets.WritePassword(QStringLiteral("geheim"), nullptr);
+        QSignalSpy loaded(page.get(), &BrowserPage::DocumentComplete);
+        BrowserLoginFill(std::make_shared<PageFormAccess>(*page), settings(), secrets);
+        QVERIFY(loaded.wait(20000));
+        QTRY_VERIFY(simText(m_sim->baseUrl()).contains(QStringLiteral("last_login=hans keep")));
+        QVERIFY(services.messages.Empty());
+    }
+
+    void emptyPasswordSaysFelderLeerAndEmptiesTheName()
+    {
+        ScopedFakeServices services;
+        auto page = loadedPage("/aw-cgi/eBayISAPI.dll?MyEbayLogin");
+        if (!page)
+            QSKIP("the engine loads no pages here");
+        page->RunScript(QStringLiteral("document.forms[1].userid.value = 'alt'"), nullptr);
+        MemorySecretStore secrets;
+        BrowserLoginFill(std::make_shared<PageFormAccess>(*page), settings(), secrets);
+        QTRY_COMPARE(services.messages.Shown().size(), size_t(1));
+        QCOMPARE(services.messages.Shown().front().caption, QStringLiteral("Felder leer"));
+        QVariant name;
+        page->RunScript(QStringLiteral("document.forms[1].userid.value"), [&](const QVariant& v) { name = v; });
+        QTRY_VERIFY(name.isValid());
+        QCOMPARE(name.toString(), QString());
+    }
+
+    void otherPagesAreLeftAlone()
+    {
+        ScopedFakeServices services;
+        auto page = loadedPage("/");
+        if (!page)
+            QSKIP("the engine loads no pages here");
+        MemorySecretStore secrets;
+        secrets.WritePassword(QStringLiteral("geheim"), nullptr);
+        bool searched = false;
+        PageFormAccess(*page).FillFormField(QStringLiteral("userid"), QString(), [&](bool found) {
+            searched = true;
+            QVERIFY(!found);
+        });
+        QTRY_VERIFY(searched);
+        // A page of another host with the login form is not filled.
+        LoginFillSettings elsewhere = settings();
+        elsewhere.loginPage = QUrl(QStringLiteral("http://login.example.org/"));
+        auto login = loadedPage("/aw-cgi/eBayISAPI.dll?MyEbayLogin");
+        QVERIFY(login);
+        BrowserLoginFill(std::make_shared<PageFormAccess>(*login), elsewhere, secrets);
+        QVariant name;
+        login->RunScript(QStringLiteral("document.forms[1].userid.value"), [&](const QVariant& v) { name = v; });
+        QTRY_VERIFY(name.isValid());
+        QCOMPARE(name.toString(), QString());
+        QVERIFY(services.messages.Empty());
+    }
+};
+
+// As the program's main: the engine needs the shared OpenGL contexts before the application exists.
+int main(int argc, char** argv)
+{
+    PrepareTestProcess();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    WebDocumentTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "webdocument_test.moc"
