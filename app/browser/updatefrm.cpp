@@ -1,5 +1,7 @@
 #include "updatefrm.h"
 
+#include "siteclock.h"
+
 #include "categoryupdate.h"
 #include "korkeys.h"
 #include "moduleexports.h"
@@ -127,6 +129,18 @@ TUpdateFrm::TUpdateFrm(TTestPlugIn& module, CategoryTable& categories, SettingsF
     TimeBtn->setObjectName(QStringLiteral("TimeBtn"));
     timeLayout->addWidget(TimeBtn);
     layout->addWidget(timeBox);
+    // Where the clock may not be set, the programs count in the measured difference.
+    auto* offsetLayout = new QHBoxLayout;
+    lblSiteTime = new QLabel(this);
+    lblSiteTime->setObjectName(QStringLiteral("lblSiteTime"));
+    ClearTimeBtn = new QPushButton(QStringLiteral("Abweichung löschen"), this);
+    ClearTimeBtn->setObjectName(QStringLiteral("ClearTimeBtn"));
+    ClearTimeBtn->setToolTip(QStringLiteral("Die gemessene Abweichung vergessen und wieder nach der Uhr dieses Computers rechnen"));
+    offsetLayout->addWidget(lblSiteTime, 1);
+    offsetLayout->addWidget(ClearTimeBtn);
+    layout->addLayout(offsetLayout);
+    connect(ClearTimeBtn, &QPushButton::clicked, this, &TUpdateFrm::ClearTimeBtnClick);
+    showSiteTime();
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(
@@ -226,4 +240,23 @@ void TUpdateFrm::TimeBtnClick()
         setTime();
     else
         ShowError(m_module.LastError());
+    showSiteTime();
+}
+
+void TUpdateFrm::ClearTimeBtnClick()
+{
+    SiteTimeOffset::Clear(m_settings);
+    if (auto* clock = dynamic_cast<SiteClock*>(HostServices::InstalledClock()))
+        clock->SetOffset({});
+    showSiteTime();
+}
+
+void TUpdateFrm::showSiteTime()
+{
+    const SiteTimeOffset offset = SiteTimeOffset::Load(m_settings);
+    QDateTime localNow = QDateTime::currentDateTime();
+    if (auto* clock = dynamic_cast<SiteClock*>(HostServices::InstalledClock()))
+        localNow = clock->LocalNow();
+    lblSiteTime->setText(SiteTimeOffsetText(offset, localNow));
+    ClearTimeBtn->setEnabled(offset.IsKnown());
 }

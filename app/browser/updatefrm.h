@@ -37,6 +37,8 @@ public:
     QPushButton* Button2 = nullptr; // "Stopp"
     QPushButton* CatBtn = nullptr;
     QPushButton* TimeBtn = nullptr;
+    QLabel* lblSiteTime = nullptr;      // the measured difference to the site's time
+    QPushButton* ClearTimeBtn = nullptr; // forgets it: counting in local time again
     QPushButton* HelpBtn = nullptr;
     QPushButton* CloseBtn = nullptr;
 
@@ -55,6 +57,8 @@ signals:
 private:
     void CatBtnClick();
     void TimeBtnClick();
+    void ClearTimeBtnClick();
+    void showSiteTime();
     QString moduleText(unsigned index);
 
     TTestPlugIn& m_module;

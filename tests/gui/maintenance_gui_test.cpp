@@ -20,6 +20,7 @@
 #include "secretstore.h"
 #include "sectiontree.h"
 #include "simlauncher.h"
+#include "siteclock.h"
 #include "updatefrm.h"
 #include "watchlistimport.h"
 
@@ -206,6 +207,40 @@ private slots:
         centre->TimeBtn->click();
         QCOMPARE(m_services->clockSetter.calls.size(), size_t(1));
         QCOMPARE(m_services->messages.LastText(), QStringLiteral("Die Systemzeit wurde erfolgreich abgeglichen."));
+        centre->reject();
+    }
+
+    // The clock may not be set: the centre shows the measured difference, the programs count in it,
+    // and it can be cleared again.
+    void siteTimeDifferenceIsShownCountedAndCleared()
+    {
+        auto window = makeWindow(DayNumberText(Now.addDays(-1), QLatin1Char(',')));
+        SimLauncher sim(VINDARO_SITESIM, {"--articles", "5", "--freeze-clock", "1700000000", "--time-offset", "-180"},
+                        m_dir->Path().toStdString());
+        QVERIFY2(sim.start(), sim.error().c_str());
+        QVERIFY(window->StartUp());
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(1700000000);
+        m_services->clock.Set(local);
+        m_services->clockSetter.succeed = false;
+        QPointer<QDialog> opened;
+        connect(window.get(), &Tmainfrm::UpdateCentreOpened, this, [&](QDialog* d) { opened = d; });
+        window->Actions().FindUpdateCmd->trigger();
+        auto* centre = qobject_cast<TUpdateFrm*>(opened.data());
+        QVERIFY(centre);
+        QCOMPARE(centre->lblSiteTime->text(), QStringLiteral("Abweichung zur eBay-Zeit: noch nicht gemessen"));
+        QVERIFY(!centre->ClearTimeBtn->isEnabled());
+
+        centre->TimeBtn->click();
+        QVERIFY(m_services->messages.LastText().startsWith(QStringLiteral("Die Systemzeit konnte nicht geändert werden.")));
+        QCOMPARE(centre->lblSiteTime->text(),
+                 QStringLiteral("Abweichung zur eBay-Zeit: -180 s, gemessen am ") +
+                     QLocale(QLocale::German).toString(local, QStringLiteral("dd.MM.yyyy HH:mm")));
+        QCOMPARE(HostServices::Clock().Now(), local.addSecs(-180));
+        QCOMPARE(SiteTimeOffset::Load(SettingsFile(m_dir->File(QStringLiteral("kor.ini")))).msecs, -180'000);
+
+        centre->ClearTimeBtn->click();
+        QCOMPARE(centre->lblSiteTime->text(), QStringLiteral("Abweichung zur eBay-Zeit: noch nicht gemessen"));
+        QCOMPARE(HostServices::Clock().Now(), local);
         centre->reject();
     }
 
