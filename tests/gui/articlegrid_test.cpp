@@ -17,6 +17,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QToolButton>
 
 namespace {
@@ -112,6 +113,10 @@ private slots:
         QVERIFY(cell(2, ArticleField::EndTime, Qt::ForegroundRole).isNull());
         QCOMPARE(cell(0, ArticleField::Title, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
         QCOMPARE(cell(1, ArticleField::Title, Qt::BackgroundRole).value<QColor>(), QColor(239, 239, 239));
+
+        // Dragged rows carry their article numbers (onto the section tree).
+        std::unique_ptr<QMimeData> dragged(model.mimeData({model.index(0, 1), model.index(0, 2), model.index(2, 1)}));
+        QCOMPARE(dragged->data(TArticleGridModel::ArticleIdsMimeType()), QByteArray("1000000001\n1000000003"));
     }
 
     void marksKeepTheirOrderAndTwoClearThePanel()
