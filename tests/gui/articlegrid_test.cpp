@@ -248,6 +248,15 @@ private slots:
             QVERIFY2(buyNow.contains(QStringLiteral("item=1000000002")), qPrintable(buyNow));
         }
 
+        // Alt+double-click opens in the background.
+        tab.Grid().ClearMarks();
+        const int tabsBefore = window().Browser().TabCount();
+        const QRect third = tab.Grid().visualRect(tab.Model().index(2, 2));
+        QTest::mouseClick(tab.Grid().viewport(), Qt::LeftButton, Qt::AltModifier, third.center());
+        QTest::mouseDClick(tab.Grid().viewport(), Qt::LeftButton, Qt::AltModifier, third.center());
+        QCOMPARE(window().Browser().TabCount(), tabsBefore + 1);
+        QCOMPARE(window().CurrentView(), Tmainfrm::View::Articles);
+
         // Enter on one row opens it and shows the browser.
         tab.Grid().ClearMarks();
         tab.Grid().SetCurrentRow(2);
