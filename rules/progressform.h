@@ -3,6 +3,7 @@
 #include "progress.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -26,7 +27,9 @@ public:
     void SetPosition(int position) override;
     int Position() const override { return m_position; }
     int Maximum() const override { return m_maximum; }
-    void Step() override { ++m_position; }
+    // Lets events run every few milliseconds of reading, so Cancel and repaints stay live on pages
+    // that take long to read.
+    void Step() override;
     void ShowWindow() override;
     void CloseWindow() override;
     void Pump() override;
@@ -44,4 +47,5 @@ private:
     TAdvHttp* m_http = nullptr;
     int m_maximum = 100;
     int m_position = 0;
+    QElapsedTimer m_sincePump;
 };
