@@ -206,7 +206,7 @@ private slots:
         QVERIFY(!window().Actions().ArticleDisplayCmd->isEnabled());
     }
 
-    void sortingFollowsTheColumnTitles()
+    void sortingByEndTimeFollowsTime()
     {
         TArticleTab& tab = addTab({hit(QStringLiteral("1000000001"), QDateTime(QDate(2005, 4, 2), QTime(10, 0))),
                                    hit(QStringLiteral("1000000002"), QDateTime(QDate(2005, 3, 15), QTime(10, 0)))});
@@ -217,7 +217,10 @@ private slots:
         QCOMPARE(tab.Grid().OrderText(), QStringLiteral("endtime DESC"));
         header->sectionClicked(column);
         QCOMPARE(tab.Grid().OrderText(), QStringLiteral("endtime"));
+        // Time order: 15.03. before 02.04.
+        QCOMPARE(tableOf(tab).At(0).id, QStringLiteral("1000000002"));
         QVERIFY(tab.Source().Sort(QStringLiteral("ENDTIME desc")));
+        QCOMPARE(tableOf(tab).At(0).id, QStringLiteral("1000000001"));
     }
 
     void articlePagesChooseTheirAddress()
