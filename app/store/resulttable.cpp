@@ -325,10 +325,8 @@ bool ResultTable::Sort(QStringView orderText)
     std::vector<std::array<std::optional<qint64>, 2>> moments(byTime ? static_cast<std::size_t>(count) : 0);
     if (byTime) {
         for (qsizetype k = 0; k < count; ++k) {
-            const auto read = [](const QString& text) -> std::optional<qint64> {
-                const std::optional<QDateTime> moment = ParseDateTimeText(QStringView(text));
-                return moment ? std::optional<qint64>(moment->toMSecsSinceEpoch()) : std::nullopt;
-            };
+            // Sort keys, not moments: building 10,000 local QDateTimes would take longer than the sort.
+            const auto read = [](const QString& text) { return DateTimeSortKey(QStringView(text)); };
             moments[static_cast<std::size_t>(k)] = {read(m_rows[k].endtime), read(m_rows[k].starttime)};
         }
     }

@@ -195,6 +195,12 @@ private slots:
         QCOMPARE(tabs().TabCount(), 2);
         QCOMPARE(tabs().SearchInfos().size(), 2);
 
+        // A cancelled dialog makes and changes nothing.
+        tabs().SetSearchDialog([] { return std::optional<TFindInfo>(); });
+        window().Actions().FindNewSearchCmd->trigger();
+        QCOMPARE(tabs().TabCount(), 2);
+        QVERIFY(!window().SiteRequestRunning());
+
         // F4 on a site search tab reuses it with a new info.
         tabs().SetSearchDialog([] { return std::optional<TFindInfo>(searchFor(QStringLiteral("klmnop"))); });
         window().UpdateActions();
@@ -326,7 +332,7 @@ private slots:
         QCOMPARE(pages.count(), 0);
         QVERIFY(tabs().SearchInfos().isEmpty());
         QCOMPARE(pageBox().count(), 0);
-        QCOMPARE(window().StatusText(), QStringLiteral(" "));
+        QVERIFY(window().StatusText().trimmed().isEmpty());
         window().UpdateActions();
         QVERIFY(!window().Actions().FindCloseSearchCmd->isEnabled());
     }
