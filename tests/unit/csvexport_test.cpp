@@ -116,6 +116,7 @@ TEST_F(CsvExportTest, CountsRowsWritten)
     EXPECT_EQ(services.messages.LastText(), QStringLiteral("Insgesamt 3 Artikel exportiert."));
 
     // Marked rows in their order; a row removed meanwhile is left out.
+    services.messages.Answer(MessageAnswer::Yes); // overwrite the first export
     EXPECT_EQ(Export({QStringLiteral("Artikelnummer")}, QList<qint64>{13, 99, 11}),
               QByteArray("Artikelnummer\r\n13\r\n11"));
     EXPECT_EQ(written, 2);
@@ -149,6 +150,7 @@ TEST_F(CsvExportTest, FailedWriteIsReported)
         GTEST_SKIP() << "no /dev/full";
     Store(Lamp(), lichtSection);
     TCSVExporter writer;
+    services.messages.Answer(MessageAnswer::Yes);
     ASSERT_TRUE(writer.OpenTarget(QStringLiteral("/dev/full"))); // "overwrite" answered Ja
     ArticleExport run({QStringLiteral("Artikelnummer")}, Lookups());
     EXPECT_FALSE(run.Run(articles(), writer, std::nullopt, {}));
