@@ -39,6 +39,33 @@ inline const SettingKey<const char*> FindText{"Main", "FindText", ""};
 inline const SettingKey<bool> FindDesc{"Main", "FindDesc", false};
 inline const SettingKey<int> FindCat{"Main", "FindCat", 0};
 inline const SettingKey<int> FindArticleMode{"Main", "FindArticleMode", 0};
+inline const SettingKey<const char*> FindCatSub{"Main", "FindCatSub", ""};
+inline const SettingKey<const char*> FindExclude{"Main", "FindExclude", ""};
+inline const SettingKey<const char*> FindMinPrice{"Main", "FindMinPrice", ""};
+inline const SettingKey<const char*> FindMaxPrice{"Main", "FindMaxPrice", ""};
+inline const SettingKey<int> FindType{"Main", "FindType", 0};
+inline const SettingKey<const char*> FindSeller{"Main", "FindSeller", ""};
+inline const SettingKey<int> FindRegion{"Main", "FindRegion", 0};
+
+// The remembered search in the stored articles. EndDate and EndTime default to the moment the
+// dialog is filled, so they have no fixed default here.
+inline const SettingKey<bool> DbTypeId0{"DBSearch", "TypeId0", true};
+inline const SettingKey<bool> DbTypeId1{"DBSearch", "TypeId1", true};
+inline const SettingKey<bool> DbTypeId2{"DBSearch", "TypeId2", true};
+inline const SettingKey<bool> DbTypeId3{"DBSearch", "TypeId3", true};
+inline const SettingKey<bool> DbSearchInNote{"DBSearch", "SearchInNote", false};
+inline const SettingKey<bool> DbSearchInSection{"DBSearch", "SearchInSection", false};
+inline const SettingKey<int> DbSectionID{"DBSearch", "SectionID", 0};
+inline const SettingKey<bool> DbWithImage{"DBSearch", "WithImage", false};
+inline const SettingKey<bool> DbPrivate{"DBSearch", "Private", false};
+inline const SettingKey<bool> DbChkEndDate{"DBSearch", "chkEndDate", false};
+inline const SettingKey<bool> DbChkEndTime{"DBSearch", "chkEndTime", false};
+inline const SettingKey<int> DbTimeType{"DBSearch", "TimeType", 0};
+inline const SettingKey<const char*> DbEndDate{"DBSearch", "EndDate", ""};
+inline const SettingKey<const char*> DbEndTime{"DBSearch", "EndTime", ""};
+
+// The favourites: their number in Main, each favourite in its own section Fav0, Fav1, ...
+inline const SettingKey<int> FavCount{"Main", "FavCount", 0};
 
 } // namespace KorKeys
 

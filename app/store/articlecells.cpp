@@ -50,6 +50,14 @@ QString StoredDateTimeText(QStringView storage)
     return text.isEmpty() ? storage.toString() : text;
 }
 
+QString DateTimeCellText(QStringView text)
+{
+    // The list form is what a search tab holds: shown as it stands, without a round trip.
+    if (text.size() > 4 && text.at(4) == u'-')
+        return StoredDateTimeText(text);
+    return text.toString();
+}
+
 QDateTime EndMoment(QStringView endText)
 {
     if (const auto moment = ParseDateTimeText(endText))

@@ -32,6 +32,10 @@ QString CurrencyText(const ReferenceData& reference, const QString& currency);
 // the long time). A text that cannot be read is shown unchanged.
 QString StoredDateTimeText(QStringView storage);
 
+// A date-time cell from either form a list holds (list form "12.03.2005 18:30:00" or database form):
+// the list form; a text that cannot be read is shown unchanged.
+QString DateTimeCellText(QStringView text);
+
 // The end-time colour of a row: ended (NoTimeColor), at most one hour left (BitTimeColor), or the
 // normal colour. `end` is the end as the list shows it (list form or database form); an end that
 // cannot be read is Normal.

@@ -168,6 +168,12 @@ void ReferenceData::AppendCategoryLine(const QString& name, const QString& numbe
     m_categoryLines.append({name, number});
 }
 
+void ReferenceData::DropAppendedCategoryLines()
+{
+    if (m_categoryLines.size() > m_topCategoryCount)
+        m_categoryLines.resize(m_topCategoryCount);
+}
+
 QString ReferenceData::getCategoryNum(int index) const
 {
     if (index <= 0 || index > m_categoryLines.size())

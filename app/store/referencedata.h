@@ -114,6 +114,8 @@ public:
     const QList<CategoryLine>& CategoryLines() const { return m_categoryLines; }
     // The search dialog adds a sub-category it offers, with its path as the name.
     void AppendCategoryLine(const QString& name, const QString& number);
+    // Drops the lines the search dialog appended, keeping the top-level categories.
+    void DropAppendedCategoryLines();
     // The category number for a position of the category box, whose position 0 is
     // "Alle Kategorien" and whose position p shows the name of line p: empty for 0, else the
     // number of the first line with that name (empty for a position beyond the list).

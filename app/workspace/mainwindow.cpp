@@ -19,6 +19,12 @@
 #include "referencedata.h"
 #include "storeformats.h"
 #include "tabcaption.h"
+#include "articletab.h"
+#include "detailpanel.h"
+#include "mainwindowhost.h"
+#include "articlegrid.h"
+#include "articlerows.h"
+#include "searchtabs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,6 +81,7 @@ Tmainfrm::Tmainfrm(Services services)
                                  m_actions->BrowserLoginCmd, m_actions->BrowserImportCmd);
     buildStatusBar();
     wireCommands();
+    wireSearchTabs();
 
     m_sTimer = new QTimer(this);
     m_sTimer->setInterval(500);
@@ -89,6 +96,9 @@ Tmainfrm::Tmainfrm(Services services)
 Tmainfrm::~Tmainfrm()
 {
     qApp->removeEventFilter(this);
+    // The tabs go while the services they were given still exist.
+    while (m_pages->count() > 0)
+        delete m_pages->widget(0);
 }
 
 QString Tmainfrm::ProgramFile(const QString& name) const
@@ -244,6 +254,31 @@ void Tmainfrm::wireCommands()
                              a.AuctionSaveCmd, a.InvertSelCmd, a.SelectAllCmd, a.ViewWatchLstCmd, a.ManageFavsCmd,
                              a.AddToFavsCmd, a.ExportCmd, a.ImportCmd, a.BrowserLoginCmd, a.BrowserImportCmd})
         m_pendingActions.push_back(pending);
+    UpdateActions();
+}
+
+void Tmainfrm::wireSearchTabs()
+{
+    m_tabHost = std::make_unique<MainWindowHost>(*this);
+    m_searchTabs = new TSearchTabs(*m_tabHost, *m_pages, *m_actions, this);
+    MainActions& a = *m_actions;
+    for (QAction* ready : {a.FindNewSearchCmd, a.FindCloseAndSearchCmd, a.FindCloseSearchCmd, a.FindCloseAllCmd,
+                           a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.InvertSelCmd,
+                           a.SelectAllCmd})
+        m_pendingActions.removeAll(ready);
+    SetTabStatusProvider([this] { return m_searchTabs->TabStatusText(); });
+    SetTimeLabelProvider([this]() -> QLabel* {
+        TArticleTab* tab = m_searchTabs->ActiveTab();
+        return tab ? tab->Panel().TimeLabel() : nullptr;
+    });
+    SetCurrentStoredArticleProvider([this] {
+        TArticleTab* tab = m_searchTabs->ActiveTab();
+        if (!tab || !tab->Source().OverDatabase() || tab->Grid().CurrentRow() < 0)
+            return QString();
+        return tab->Source().ArticleId(tab->Grid().CurrentRow());
+    });
+    connect(this, &Tmainfrm::ColorsChanged, m_searchTabs, &TSearchTabs::ColorsChanged);
+    connect(m_searchTabs, &TSearchTabs::TabsChanged, this, &Tmainfrm::ScheduleUpdate);
     UpdateActions();
 }
 
@@ -789,6 +824,8 @@ void Tmainfrm::UpdateActions()
                             a.BrowserCloseCmd, a.BrowserCloseAllCmd})
         action->setEnabled(tabs > 0);
     a.BrowserCloseExtraCmd->setEnabled(tabs > 1);
+    if (m_searchTabs)
+        m_searchTabs->UpdateActions(m_siteRequestRunning);
     a.TrackArticleCmd->setEnabled(trackArticleEnabled());
 }
 

@@ -25,7 +25,9 @@ class QTabWidget;
 class QTimer;
 class ArticleStore;
 class ReferenceData;
+class MainWindowHost;
 class TBrowserView;
+class TSearchTabs;
 class THelpfrm;
 class TStatisticsView;
 
@@ -76,6 +78,8 @@ public:
     TBrowserView& Browser() { return *m_browser; }
     TStatisticsView& Statistics() { return *m_statistics; }
     QTabWidget& ArticleTabs() { return *m_pages; }
+    // The tabs of the articles view with their searches (SearchInfos, RunSearch, ActiveGrid).
+    TSearchTabs& SearchTabs() { return *m_searchTabs; }
 
     // Looks an export of the site module up right before the call; null after the failure was shown.
     void* ModuleExport(const char* name);
@@ -83,6 +87,8 @@ public:
     QString TheURL(unsigned index);
 
     void ShowStatus(const QString& text);
+    // The hint under the mouse, or else the active tab's line (or nothing outside the articles view).
+    void RefreshStatusLine() { refreshStatusLine(); }
     QString StatusText() const;
     QString ExpiredCountText() const;
     void UpdateExpiredCount();
@@ -148,6 +154,7 @@ private:
     void buildViews();
     void buildStatusBar();
     void wireCommands();
+    void wireSearchTabs();
     void restorePlacement();
     void askForUpdate();
     void migrateOldPassword();
@@ -201,6 +208,9 @@ private:
     QTimer* m_dateTimer = nullptr;
     bool m_updateScheduled = false;
     QPointer<THelpfrm> m_help;
+
+    std::unique_ptr<MainWindowHost> m_tabHost;
+    TSearchTabs* m_searchTabs = nullptr;
 
     std::function<QLabel*()> m_timeLabel;
     std::function<QString()> m_tabStatus;

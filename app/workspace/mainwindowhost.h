@@ -1,0 +1,35 @@
+#pragma once
+
+#include "searchtabs.h"
+
+class Tmainfrm;
+
+// The main window's services as the article tabs and the search tabs see them.
+class MainWindowHost final : public ISearchHost
+{
+public:
+    explicit MainWindowHost(Tmainfrm& window) : m_window(window) {}
+
+    ArticleStore& Store() override;
+    const ReferenceData& Reference() override;
+    QString ArticleUrlTemplate() override;
+    QString TheURL(unsigned index) override;
+    void OpenInBrowser(const QString& address, bool switchView) override;
+    void StartRemainingTime(const QDateTime& end) override;
+    void StopRemainingTime() override;
+    QColor BitTimeColor() override;
+    QColor NoTimeColor() override;
+    void UpdateExpiredCount() override;
+
+    void* ModuleExport(const char* name) override;
+    void SetSearchCommandsEnabled(bool enabled) override;
+    void ShowArticlesView() override;
+    bool ArticlesViewShown() override;
+    void ShowStatus(const QString& text) override;
+    void RefreshStatusLine() override;
+    const ColumnLayout& ColumnTemplate() override;
+    ICurrencyTable& Currencies() override;
+
+private:
+    Tmainfrm& m_window;
+};
