@@ -12,6 +12,10 @@
 #include "moduleexports.h"
 #include "optionsdialog.h"
 #include "scramble.h"
+#include "savecommands.h"
+#include "savelist.h"
+#include "secpanel.h"
+#include "sectiontree.h"
 #include "secretstore.h"
 #include "services.h"
 #include "statisticsview.h"
@@ -23,6 +27,7 @@
 #include "detailpanel.h"
 #include "mainwindowhost.h"
 #include "articlegrid.h"
+#include "articlegridmodel.h"
 #include "articlerows.h"
 #include "searchtabs.h"
 
@@ -34,6 +39,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -82,6 +88,7 @@ Tmainfrm::Tmainfrm(Services services)
     buildStatusBar();
     wireCommands();
     wireSearchTabs();
+    wireSections();
 
     m_sTimer = new QTimer(this);
     m_sTimer->setInterval(500);
@@ -122,6 +129,10 @@ void Tmainfrm::buildViews()
     m_sectionPanel->setMinimumWidth(SectionPanelMinimum);
     m_sectionPanel->setLayout(new QVBoxLayout());
     m_sectionPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    m_secPanel = new SecPanel({m_store.get(), m_settings.get(), [this](const QString& text) { ShowStatus(text); },
+                               [this](const QString& topic) { ShowHelp(topic); }},
+                              m_sectionPanel);
+    m_sectionPanel->layout()->addWidget(m_secPanel);
     m_pages = new QTabWidget(m_secSplitter);
     m_pages->setObjectName(QStringLiteral("Pages"));
     m_pages->setTabsClosable(false);
@@ -184,6 +195,8 @@ void Tmainfrm::wireCommands()
     connect(a.ViewStatisticsCmd, &QAction::triggered, this, &Tmainfrm::ShowStatisticsView);
     connect(a.ViewSectionsCmd, &QAction::toggled, this, [this](bool on) { m_sectionPanel->setVisible(on); });
     connect(a.StartAlarmCmd, &QAction::triggered, this, &Tmainfrm::StartAlarmCmdExecute);
+    connect(m_secPanel, &SecPanel::CloseRequested, a.ViewSectionsCmd, &QAction::trigger);
+    SetSelectedSectionProvider([this] { return m_secPanel->MainTree().SelectedNumber(); });
     connect(a.ViewOptionsCmd, &QAction::triggered, this, &Tmainfrm::ViewOptionsCmdExecute);
     connect(a.HelpHelpCmd, &QAction::triggered, this, [this] { ShowHelp(QStringLiteral("einfuehrung")); });
     connect(a.HelpInfoCmd, &QAction::triggered, this, &Tmainfrm::HelpInfoCmdExecute);
@@ -282,6 +295,24 @@ void Tmainfrm::wireSearchTabs()
     UpdateActions();
 }
 
+void Tmainfrm::wireSections()
+{
+    MainActions& a = *m_actions;
+    m_saveCommands = new TSaveCommands(*m_secPanel, *m_store, a.AuctionSaveCmd, a.AuctionWatchCmd,
+                                       [this] { UpdateExpiredCount(); }, this);
+    m_saveCommands->SetDialogParent(this);
+    m_saveCommands->SetListProvider([this]() -> std::optional<ArticleList> {
+        if (m_view != View::Articles)
+            return std::nullopt;
+        return ActiveArticleList(*m_searchTabs);
+    });
+    m_secPanel->Sections->SetDropFilter(
+        [](const QMimeData* data) { return data->hasFormat(TArticleGridModel::ArticleIdsMimeType()); });
+    m_pendingActions.removeAll(a.AuctionSaveCmd);
+    m_pendingActions.removeAll(a.AuctionWatchCmd);
+    UpdateActions();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
@@ -360,6 +391,7 @@ bool Tmainfrm::StartUp()
     askForUpdate();
 
     // 18.-19. The section panel.
+    m_secPanel->LoadTree(m_settings->Get(KorKeys::SecLastSel));
     const int splitterPos = m_settings->Get(KorKeys::SecSplitterPos);
     const int width = splitterPos >= 0 ? std::max(splitterPos, SectionPanelMinimum) : SectionPanelLayoutWidth;
     m_secSplitter->setSizes({width, std::max(100, this->width() - width)});
@@ -818,6 +850,7 @@ void Tmainfrm::UpdateActions()
     const bool idle = !m_siteRequestRunning;
     a.cbPage->setEnabled(idle && a.cbPage->count() > 0);
     a.FavsMenu->setEnabled(idle);
+    m_secPanel->UpdateActions();
 
     const int tabs = m_browser->TabCount();
     for (QAction* action : {a.BrowserBackCmd, a.BrowserForwardCmd, a.BrowserCancelCmd, a.BrowserRefreshCmd,
@@ -826,6 +859,8 @@ void Tmainfrm::UpdateActions()
     a.BrowserCloseExtraCmd->setEnabled(tabs > 1);
     if (m_searchTabs)
         m_searchTabs->UpdateActions(m_siteRequestRunning);
+    if (m_saveCommands)
+        m_saveCommands->UpdateActions();
     a.TrackArticleCmd->setEnabled(trackArticleEnabled());
 }
 

@@ -25,6 +25,8 @@ class QTabWidget;
 class QTimer;
 class ArticleStore;
 class ReferenceData;
+class SecPanel;
+class TSaveCommands;
 class MainWindowHost;
 class TBrowserView;
 class TSearchTabs;
@@ -78,6 +80,7 @@ public:
     TBrowserView& Browser() { return *m_browser; }
     TStatisticsView& Statistics() { return *m_statistics; }
     QTabWidget& ArticleTabs() { return *m_pages; }
+    SecPanel& SectionPanel() { return *m_secPanel; }
     // The tabs of the articles view with their searches (SearchInfos, RunSearch, ActiveGrid).
     TSearchTabs& SearchTabs() { return *m_searchTabs; }
 
@@ -154,6 +157,7 @@ private:
     void buildViews();
     void buildStatusBar();
     void wireCommands();
+    void wireSections();
     void wireSearchTabs();
     void restorePlacement();
     void askForUpdate();
@@ -192,6 +196,8 @@ private:
     QStackedWidget* m_mainPages = nullptr;
     QSplitter* m_secSplitter = nullptr;
     QWidget* m_sectionPanel = nullptr;
+    SecPanel* m_secPanel = nullptr;
+    TSaveCommands* m_saveCommands = nullptr;
     QTabWidget* m_pages = nullptr;
     TBrowserView* m_browser = nullptr;
     TStatisticsView* m_statistics = nullptr;

@@ -1,0 +1,54 @@
+#pragma once
+
+// A started main window in a temporary program directory (module, database, rules.ini), with a
+// kor.ini of a returning user, fake services and light browser pages.
+
+#include "articlestore.h"
+#include "daynumber.h"
+#include "fakepage.h"
+#include "fakeservices.h"
+#include "mainwindow.h"
+#include "programdir.h"
+#include "secretstore.h"
+
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+class WindowFixture final
+{
+public:
+    // `rulesIni`: a rules.ini to use (the simulator's); empty for the built one.
+    explicit WindowFixture(const QDateTime& now, const QString& rulesIni = QString())
+    {
+        services.clock.Set(now);
+        dir = std::make_unique<TempProgramDir>();
+        ok = dir->CopyFromDist(QStringLiteral("rules.so")) && dir->CopyFromDist(QStringLiteral("db.sqlite"));
+        if (rulesIni.isEmpty())
+            ok = ok && dir->CopyFromDist(QStringLiteral("rules.ini"));
+        else
+            ok = ok && QFile::copy(rulesIni, dir->File(QStringLiteral("rules.ini")));
+        const QString yesterday = DayNumberText(now.addDays(-1), QLatin1Char(','));
+        dir->Write(QStringLiteral("kor.ini"),
+                   (QStringLiteral("[Main]\nLastUpdateCheck=") + yesterday +
+                    QStringLiteral("\n[Dimensions]\nLeft=10\nTop=20\nWidth=1000\nHeight=700\nMyWindowState=False\n"))
+                       .toUtf8());
+        window = std::make_unique<Tmainfrm>(Tmainfrm::Services{dir->Path(), &secrets, &FakePage::Create});
+        ok = ok && window->StartUp();
+    }
+
+    ~WindowFixture()
+    {
+        window.reset();
+        dir.reset();
+    }
+
+    WindowFixture(const WindowFixture&) = delete;
+    WindowFixture& operator=(const WindowFixture&) = delete;
+
+    ScopedFakeServices services;
+    MemorySecretStore secrets;
+    std::unique_ptr<TempProgramDir> dir;
+    std::unique_ptr<Tmainfrm> window;
+    bool ok = false;
+};
