@@ -267,12 +267,10 @@ void TArticleGrid::mousePressEvent(QMouseEvent* event)
         emit RightPressed();
         return;
     }
-    if (at.isValid() && !(event->modifiers() & Qt::ShiftModifier)) {
-        QTableView::mousePressEvent(event);
-        m_anchor = at.row();
-        return;
-    }
     QTableView::mousePressEvent(event);
+    // A plain click sets the anchor of range marking; Ctrl and Shift clicks mark from it.
+    if (at.isValid() && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        m_anchor = at.row();
 }
 
 void TArticleGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -157,6 +157,13 @@ QVariant TArticleGridModel::headerData(int section, Qt::Orientation orientation,
         return spec.title;
     case Qt::TextAlignmentRole:
         return m_fields[section] == ArticleField::Image ? QVariant(Qt::AlignCenter) : QVariant();
+    case Qt::DecorationRole:
+        // Title pictures of the picture and status columns.
+        if (m_fields[section] == ArticleField::Image)
+            return m_pictureIcon;
+        if (m_fields[section] == ArticleField::Watched)
+            return m_storedIcon;
+        return {};
     default:
         return {};
     }

@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <httplib.h>
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -75,6 +77,31 @@ private:
         client.set_url_encode(false);
         const auto result = client.Get(target.toStdString());
         QVERIFY(result && result->status == 200);
+    }
+
+    // The seller with the most running articles in the simulator's catalogue, and their number.
+    std::pair<QString, int> busiestSeller()
+    {
+        httplib::Client client("127.0.0.1", m_sim->port());
+        const auto result = client.Get("/_sim/catalogue");
+        std::map<std::string, int> running;
+        std::istringstream lines(result ? result->body : std::string());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::vector<std::string> f;
+            std::stringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, '\t');)
+                f.push_back(cell);
+            if (f.size() > 7 && std::stoll(f[7]) > Epoch)
+                ++running[f[3]];
+        }
+        std::pair<QString, int> best;
+        for (const auto& [seller, count] : running) {
+            if (count > best.second)
+                best = {QString::fromStdString(seller), count};
+        }
+        return best;
     }
 
     QStringList idsOf(const ResultTable& table, int from, int to) const
@@ -232,6 +259,27 @@ private slots:
         tabs().PageChosen(1);
         QCOMPARE(table.RowCount(), 200);
         QVERIFY(!window().SiteRequestRunning());
+    }
+
+    void sellerSearchPagesByFifty()
+    {
+        const auto [seller, count] = busiestSeller();
+        QVERIFY2(count > 50, qPrintable(seller));
+        TFindInfo info;
+        info.Seller = seller;
+        QVERIFY(tabs().RunSearch(false, info));
+        const TFindInfo& done = *tabs().ActiveInfo();
+        QCOMPARE(done.PageSize, 50);
+        QVERIFY(!done.SellerToken.isEmpty());
+        QVERIFY(done.SellerToken != QStringLiteral("0"));
+        QCOMPARE(done.Total, count);
+        QCOMPARE(tableOf(0).RowCount(), 50);
+        const QStringList first = idsOf(tableOf(0), 0, 50);
+
+        tabs().PageChosen(2);
+        QCOMPARE(tableOf(0).RowCount(), std::min(50, count - 50));
+        QVERIFY(!first.contains(tableOf(0).At(0).id));
+        QCOMPARE(tabs().ActiveInfo()->Page, 2);
     }
 
     void storedMarksFollowTheDatabase()
