@@ -105,7 +105,7 @@ void FavoriteList::LoadFavorites(const SettingsFile& settings)
         info.ArticleMode = ini.ReadInt(section, FavKey::ArticleMode, 0);
         // Favourites saved from the search dialog by earlier versions hold the words as typed.
         const QString exclude = ini.Read(section, FavKey::Exclude, ReadError());
-        info.Exclude = IsExcludeTerm(exclude) ? exclude : ExcludeTerm(exclude);
+        info.Exclude = IsExclusionTerm(exclude) ? exclude : ExcludeTerm(exclude);
         info.MinPrice = ini.Read(section, FavKey::MinPrice, ReadError());
         info.MaxPrice = ini.Read(section, FavKey::MaxPrice, ReadError());
         info.SearchType = ini.ReadInt(section, FavKey::Type, 0);

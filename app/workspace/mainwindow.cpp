@@ -3,6 +3,7 @@
 #include "browserview.h"
 #include "colortext.h"
 #include "columnsdialog.h"
+#include "findcommands.h"
 #include "datetimetext.h"
 #include "daynumber.h"
 #include "helpwindow.h"
@@ -89,6 +90,9 @@ Tmainfrm::Tmainfrm(Services services)
     wireCommands();
     wireSearchTabs();
     wireSections();
+    m_findCommands = new TFindCommands(*this);
+    m_pendingActions.removeAll(m_actions->ManageFavsCmd);
+    m_pendingActions.removeAll(m_actions->AddToFavsCmd);
 
     m_sTimer = new QTimer(this);
     m_sTimer->setInterval(500);
@@ -372,6 +376,9 @@ bool Tmainfrm::StartUp()
     if (auto getArticleUrl = VINDARO_RESOLVE(*m_module, GetArticleURL))
         m_articleUrl = QString::fromLatin1(getArticleUrl(0));
 
+    // 11. The favourites.
+    m_findCommands->LoadFavorites();
+
     // 12. and 17. The mouse gestures in the menus' shortcut column.
     m_actions->ArticleDisplayCmd->setText(m_actions->ArticleDisplayCmd->text() + QStringLiteral("\tDoppelklick"));
     m_actions->ArticleDisplayExtraCmd->setText(m_actions->ArticleDisplayExtraCmd->text() +
@@ -572,6 +579,7 @@ void Tmainfrm::savePlacement()
 
 void Tmainfrm::saveState()
 {
+    m_findCommands->SaveFavorites();
     if (!m_columns.Save(ProgramFile(QStringLiteral("cols.dat"))))
         ShowError(QStringLiteral("Die Spalteneinstellungen konnten nicht in \"%1\" gespeichert werden.")
                       .arg(ProgramFile(QStringLiteral("cols.dat"))));
@@ -861,6 +869,8 @@ void Tmainfrm::UpdateActions()
         m_searchTabs->UpdateActions(m_siteRequestRunning);
     if (m_saveCommands)
         m_saveCommands->UpdateActions();
+    if (m_findCommands)
+        m_findCommands->UpdateActions();
     a.TrackArticleCmd->setEnabled(trackArticleEnabled());
 }
 

@@ -30,6 +30,7 @@ class TSaveCommands;
 class MainWindowHost;
 class TBrowserView;
 class TSearchTabs;
+class TFindCommands;
 class THelpfrm;
 class TStatisticsView;
 
@@ -83,6 +84,8 @@ public:
     SecPanel& SectionPanel() { return *m_secPanel; }
     // The tabs of the articles view with their searches (SearchInfos, RunSearch, ActiveGrid).
     TSearchTabs& SearchTabs() { return *m_searchTabs; }
+    // The search dialog and the favourites.
+    TFindCommands& FindCommands() { return *m_findCommands; }
 
     // Looks an export of the site module up right before the call; null after the failure was shown.
     void* ModuleExport(const char* name);
@@ -217,6 +220,7 @@ private:
 
     std::unique_ptr<MainWindowHost> m_tabHost;
     TSearchTabs* m_searchTabs = nullptr;
+    TFindCommands* m_findCommands = nullptr;
 
     std::function<QLabel*()> m_timeLabel;
     std::function<QString()> m_tabStatus;
