@@ -16,6 +16,7 @@
 #include "savecommands.h"
 #include "savelist.h"
 #include "secpanel.h"
+#include "storedcommands.h"
 #include "sectiontree.h"
 #include "secretstore.h"
 #include "services.h"
@@ -93,6 +94,7 @@ Tmainfrm::Tmainfrm(Services services)
     m_findCommands = new TFindCommands(*this);
     m_pendingActions.removeAll(m_actions->ManageFavsCmd);
     m_pendingActions.removeAll(m_actions->AddToFavsCmd);
+    wireStoredViews();
 
     m_sTimer = new QTimer(this);
     m_sTimer->setInterval(500);
@@ -314,6 +316,15 @@ void Tmainfrm::wireSections()
         [](const QMimeData* data) { return data->hasFormat(TArticleGridModel::ArticleIdsMimeType()); });
     m_pendingActions.removeAll(a.AuctionSaveCmd);
     m_pendingActions.removeAll(a.AuctionWatchCmd);
+    UpdateActions();
+}
+
+void Tmainfrm::wireStoredViews()
+{
+    m_storedCommands = new TStoredCommands(*this, *m_searchTabs, *m_secPanel, this);
+    MainActions& a = *m_actions;
+    for (QAction* ready : {a.FindNewDBSearch, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd, a.ViewWatchLstCmd})
+        m_pendingActions.removeAll(ready);
     UpdateActions();
 }
 
@@ -871,6 +882,8 @@ void Tmainfrm::UpdateActions()
         m_saveCommands->UpdateActions();
     if (m_findCommands)
         m_findCommands->UpdateActions();
+    if (m_storedCommands)
+        m_storedCommands->UpdateActions();
     a.TrackArticleCmd->setEnabled(trackArticleEnabled());
 }
 

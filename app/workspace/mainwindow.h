@@ -27,6 +27,7 @@ class ArticleStore;
 class ReferenceData;
 class SecPanel;
 class TSaveCommands;
+class TStoredCommands;
 class MainWindowHost;
 class TBrowserView;
 class TSearchTabs;
@@ -144,6 +145,8 @@ public:
     void HelpInfoCmdExecute();
     void EditColsCmdExecute();
     void TrackArticleCmdExecute();
+    // The stored-article tabs, the database search and refreshing.
+    TStoredCommands& StoredCommands() { return *m_storedCommands; }
 
 signals:
     void ColumnLayoutChanged();
@@ -162,6 +165,7 @@ private:
     void wireCommands();
     void wireSections();
     void wireSearchTabs();
+    void wireStoredViews();
     void restorePlacement();
     void askForUpdate();
     void migrateOldPassword();
@@ -201,6 +205,7 @@ private:
     QWidget* m_sectionPanel = nullptr;
     SecPanel* m_secPanel = nullptr;
     TSaveCommands* m_saveCommands = nullptr;
+    TStoredCommands* m_storedCommands = nullptr;
     QTabWidget* m_pages = nullptr;
     TBrowserView* m_browser = nullptr;
     TStatisticsView* m_statistics = nullptr;
