@@ -113,6 +113,10 @@ TForm1::TForm1()
     CancelBtn->setGeometry(124, 96, 80, 26);
     connect(CancelBtn, &QPushButton::clicked, this, [] { CancelCurrentOperation(); });
 
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setSingleShot(true);
+    connect(m_statusTimer, &QTimer::timeout, this, &TForm1::showStatus);
+
     m_hideTimer = new QTimer(this);
     m_hideTimer->setSingleShot(true);
     m_hideTimer->setInterval(HideDelayMs);
@@ -129,7 +133,9 @@ void TForm1::Restart()
     m_hideTimer->stop();
     m_inUse = true;
     setWindowTitle(QStringLiteral("Suche läuft..."));
-    lblStatus->clear();
+    m_status.clear();
+    m_statusClock.invalidate();
+    showStatus();
     m_maximum = 100;
     m_position = 0;
     m_barClock.invalidate();
@@ -146,7 +152,23 @@ TForm1::~TForm1() = default;
 
 void TForm1::SetStatus(const QString& text)
 {
-    lblStatus->setText(text);
+    // The fetcher reports several steps per page within a millisecond; the label shows the latest
+    // at most every BarIntervalMs, and the last one of a burst a moment later.
+    m_status = text;
+    if (!m_statusClock.isValid() || m_statusClock.elapsed() >= BarIntervalMs) {
+        showStatus();
+        return;
+    }
+    if (!m_statusTimer->isActive())
+        m_statusTimer->start(BarIntervalMs - static_cast<int>(m_statusClock.elapsed()));
+}
+
+void TForm1::showStatus()
+{
+    m_statusTimer->stop();
+    m_statusClock.start();
+    if (lblStatus->text() != m_status)
+        lblStatus->setText(m_status);
 }
 
 void TForm1::SetTitle(const QString& title)

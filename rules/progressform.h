@@ -50,6 +50,7 @@ protected:
 private:
     void syncBar();
     void hideIfIdle();
+    void showStatus();
 
     QLabel* lblStatus = nullptr;
     QProgressBar* Progress = nullptr;
@@ -60,4 +61,7 @@ private:
     bool m_inUse = true;
     QTimer* m_hideTimer = nullptr;
     QElapsedTimer m_barClock; // when the bar was last brought up to date
+    QString m_status;         // the latest status text
+    QElapsedTimer m_statusClock;
+    QTimer* m_statusTimer = nullptr;
 };
