@@ -68,10 +68,10 @@ public:
     Setup()
     {
         HostServices::Install(&m_messages, &m_clock, nullptr);
-        m_sim = std::make_unique<SimLauncher>(
-            VINDARO_SITESIM, std::vector<std::string>{"--seed", "5", "--epoch", std::to_string(kEpoch),
-                                                      "--freeze-clock", std::to_string(kEpoch)},
-            m_dir.path().toStdString());
+        m_sim = std::make_unique<SimLauncher>(VINDARO_SITESIM,
+                                              std::vector<std::string>{"--seed", "5", "--epoch", std::to_string(kEpoch),
+                                                                       "--freeze-clock", std::to_string(kEpoch)},
+                                              m_dir.path().toStdString());
         if (!m_sim->start())
             qFatal("sitesim: %s", m_sim->error().c_str());
         if (!QFile::copy(QStringLiteral(VINDARO_DIST_DIR "/rules.so"), m_dir.filePath(QStringLiteral("rules.so"))))
@@ -177,8 +177,8 @@ void BM_ModuleCalls200(benchmark::State& state)
         for (std::size_t k = 0; k < s.Count(); ++k) {
             TNewUpdAuction record;
             record.id = s.Number(k);
-            VINDARO_RESOLVE(s.Plugin(), UpdEbayArticlePnt)(&record, &s.Reference().Currencies(),
-                                                           &s.Reference().Regions());
+            VINDARO_RESOLVE(s.Plugin(), UpdEbayArticlePnt)
+            (&record, &s.Reference().Currencies(), &s.Reference().Regions());
             if (record.id.empty())
                 qFatal("article %zu not read", k);
         }

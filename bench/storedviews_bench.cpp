@@ -14,8 +14,8 @@
 #include "searchtabs.h"
 #include "secretstore.h"
 #include "storedatabase.h"
-#include "storedtabs.h"
 #include "storedcommands.h"
+#include "storedtabs.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -62,9 +62,10 @@ private:
 
 void fill(const QString& path)
 {
-    static const char* const words[] = {"Lampe", "Messing", "Tisch", "Stuhl", "Vase", "Jugendstil", "Bauhaus",
-                                        "Uhr", "Silber", "Gold", "Ring", "Kette", "Porzellan", "Teller", "Glas",
-                                        "Spiegel", "Buch", "Karte", "Münze", "Radio", "Modell", "Puppe", "alt"};
+    static const char* const words[] = {"Lampe",     "Messing", "Tisch",  "Stuhl",   "Vase", "Jugendstil",
+                                        "Bauhaus",   "Uhr",     "Silber", "Gold",    "Ring", "Kette",
+                                        "Porzellan", "Teller",  "Glas",   "Spiegel", "Buch", "Karte",
+                                        "Münze",     "Radio",   "Modell", "Puppe",   "alt"};
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -75,7 +76,9 @@ void fill(const QString& path)
                        "allcurrent, private) VALUES (?, ?, ?, ?, ?, ?, 4, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, 0, 0)",
                        -1, &insert, nullptr);
     std::mt19937 random(7);
-    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto pick = [&](int n) {
+        return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
     for (int i = 0; i < ArticleCount; ++i) {
         const int section = i < BigSectionSize ? BigSection : 2 + pick(19);
         std::string title;
@@ -128,8 +131,10 @@ struct World
         dir.Write(QStringLiteral("kor.ini"),
                   QByteArray("[Main]\nLastUpdateCheck=99999\nCheckUpdateDays=0\n[Dimensions]\nLeft=0\nTop=0\n"
                              "Width=1000\nHeight=700\nMyWindowState=False\n"));
-        window = std::make_unique<Tmainfrm>(Tmainfrm::Services{
-            dir.Path(), &secrets, [](QWidget* parent, bool) -> BrowserPage* { return new Page(parent); }});
+        window = std::make_unique<Tmainfrm>(
+            Tmainfrm::Services{dir.Path(), &secrets, [](QWidget* parent, bool) -> BrowserPage* {
+                                   return new Page(parent);
+                               }});
         if (!window->StartUp())
             qFatal("the window did not start");
         window->ShowRestored();
@@ -180,7 +185,8 @@ double runScript(const QString& script)
     tool.setStandardInputFile(file);
     tool.setStandardOutputFile(QProcess::nullDevice());
     const auto start = Clock::now();
-    tool.start(QStringLiteral(VINDARO_SQLITE3), {QStringLiteral("-batch"), world().dir.File(StoreDatabase::FileName())});
+    tool.start(QStringLiteral(VINDARO_SQLITE3),
+               {QStringLiteral("-batch"), world().dir.File(StoreDatabase::FileName())});
     tool.waitForFinished(-1);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (tool.exitCode() != 0)

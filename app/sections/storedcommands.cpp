@@ -4,8 +4,8 @@
 #include "articlestore.h"
 #include "articletab.h"
 #include "detailpanel.h"
-#include "finddialog.h"
 #include "findcommands.h"
+#include "finddialog.h"
 #include "inputbox.h"
 #include "mainactions.h"
 #include "mainwindow.h"
@@ -80,7 +80,8 @@ TStoredCommands::TStoredCommands(Tmainfrm& window, TSearchTabs& tabs, SecPanel& 
     m_run = std::make_unique<RefreshRun>(window.Module(), window.Store().Articles(), window.Reference().Currencies(),
                                          window.Reference().Regions(), *m_panels);
     connect(m_panels, &TRefreshPanels::StopClicked, m_run.get(), &RefreshRun::Cancel);
-    connect(m_run.get(), &RefreshRun::BusyChanged, this, [this](bool busy) { m_window.SetSearchCommandsEnabled(!busy); });
+    connect(m_run.get(), &RefreshRun::BusyChanged, this,
+            [this](bool busy) { m_window.SetSearchCommandsEnabled(!busy); });
     connect(m_run.get(), &RefreshRun::ArticlesChanged, this, [this] {
         m_window.UpdateExpiredCount();
         if (TArticleTab* tab = m_tabs.ActiveTab(); tab && tab->Source().OverDatabase()) {
@@ -252,10 +253,11 @@ void TStoredCommands::UpdateActions()
     const bool running = m_run->Running() || m_window.SiteRequestRunning();
     TArticleTab* tab = m_tabs.ActiveTab();
     const int rows = tab ? tab->Grid().RowCount() : 0;
-    m_actions.AuctionUpdateCmd->setEnabled(RefreshCommands::AuctionUpdateCmdEnabled(
-        m_window.CurrentView() == Tmainfrm::View::Articles, rows, running));
+    m_actions.AuctionUpdateCmd->setEnabled(
+        RefreshCommands::AuctionUpdateCmdEnabled(m_window.CurrentView() == Tmainfrm::View::Articles, rows, running));
     m_actions.UpdateNonCurrentCmd->setEnabled(!running);
-    const bool section = RefreshCommands::SecUpdateCmdEnabled(selectedNode(), m_sections.SaveDialog() != nullptr, running);
+    const bool section =
+        RefreshCommands::SecUpdateCmdEnabled(selectedNode(), m_sections.SaveDialog() != nullptr, running);
     m_sections.SecUpdateCmd->setEnabled(section);
     m_sections.SecUpdateNonCurrent->setEnabled(section);
     m_actions.ViewWatchLstCmd->setEnabled(true);

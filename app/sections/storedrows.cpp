@@ -7,8 +7,7 @@
 
 namespace {
 
-template <typename T>
-QVariant optional(const std::optional<T>& value)
+template <typename T> QVariant optional(const std::optional<T>& value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
 }
@@ -22,8 +21,7 @@ QVariant text(const QString& value)
 
 StoredRowSource::StoredRowSource(ArticleTable& articles, ArticleQuery query, QObject* parent)
     : ArticleRowSource(parent), m_articles(articles), m_query(std::move(query))
-{
-}
+{}
 
 void StoredRowSource::ReadBeforeShowing()
 {

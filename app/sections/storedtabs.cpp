@@ -21,8 +21,7 @@ QString shortened(const QString& text)
 
 TStoredTabs::TStoredTabs(TSearchTabs& tabs, QTabWidget& pages, ArticleStore& store, QObject* parent)
     : QObject(parent), m_tabs(tabs), m_pages(pages), m_store(store)
-{
-}
+{}
 
 TStoredTabs::~TStoredTabs() = default;
 

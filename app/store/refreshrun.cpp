@@ -71,8 +71,7 @@ RefreshRun::RefreshRun(TTestPlugIn& module, ArticleTable& articles, CurrMemData&
                        IRefreshProgress& progress, QObject* parent)
     : QObject(parent), m_module(module), m_articles(articles), m_currencies(currencies), m_regions(regions),
       m_progress(progress)
-{
-}
+{}
 
 RefreshRun::~RefreshRun() = default;
 

@@ -32,7 +32,7 @@ public:
 // The tree node a section command works on, as the section tree reports it.
 struct RefreshNode
 {
-    int number = 0;     // a section, or a reserved number (-1 .. -4)
+    int number = 0; // a section, or a reserved number (-1 .. -4)
     bool folder = false;
 };
 
@@ -73,10 +73,10 @@ class RefreshRun final : public QObject
 public:
     enum class Outcome
     {
-        Completed,       // every article was handled (also after the module's own Cancel)
-        Cancelled,       // the stop panel ended the run
-        NothingToDo,     // the statement selected no article
-        Failed,          // the module or the store failed; the text was shown
+        Completed,   // every article was handled (also after the module's own Cancel)
+        Cancelled,   // the stop panel ended the run
+        NothingToDo, // the statement selected no article
+        Failed,      // the module or the store failed; the text was shown
     };
 
     struct Result

@@ -55,9 +55,8 @@ class RefreshEndToEnd : public StoreFixture
 protected:
     static void SetUpTestSuite()
     {
-        sim = new SimLauncher(
-            VINDARO_SITESIM,
-            {"--seed", "5", "--epoch", std::to_string(kEpoch), "--freeze-clock", std::to_string(kEpoch)});
+        sim = new SimLauncher(VINDARO_SITESIM, {"--seed", "5", "--epoch", std::to_string(kEpoch), "--freeze-clock",
+                                                std::to_string(kEpoch)});
         if (!sim->start()) {
             startError = sim->error();
             return;
@@ -201,14 +200,16 @@ TEST_F(RefreshEndToEnd, RunOverWatchedArticlesShowsItsProgressAndEnds)
     QObject::connect(run.get(), &RefreshRun::BusyChanged, [&](bool on) { busy << on << run->Running(); });
     QObject::connect(run.get(), &RefreshRun::ArticlesChanged, [&] { ++changed; });
 
-    const RefreshRun::Result result = run->RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(ReservedSection::Watched));
+    const RefreshRun::Result result =
+        run->RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(ReservedSection::Watched));
 
     EXPECT_EQ(result.outcome, RefreshRun::Outcome::Completed);
     EXPECT_EQ(result.refreshed, 4);
-    EXPECT_EQ(progress.texts,
-              (QStringList{QStringLiteral("Aktualisiere Artikel 1 von 4"), QStringLiteral("Aktualisiere Artikel 2 von 4"),
-                           QStringLiteral("Aktualisiere Artikel 3 von 4"), QStringLiteral("Aktualisiere Artikel 4 von 4"),
-                           QStringLiteral("Aktualisierung abgeschlossen")}));
+    EXPECT_EQ(
+        progress.texts,
+        (QStringList{QStringLiteral("Aktualisiere Artikel 1 von 4"), QStringLiteral("Aktualisiere Artikel 2 von 4"),
+                     QStringLiteral("Aktualisiere Artikel 3 von 4"), QStringLiteral("Aktualisiere Artikel 4 von 4"),
+                     QStringLiteral("Aktualisierung abgeschlossen")}));
     EXPECT_EQ(progress.gauge, (QList<int>{0, 25, 50, 75, 100}));
     EXPECT_FALSE(progress.panelsShown);
     EXPECT_EQ(busy, (QList<bool>{true, true, false, false}));
@@ -333,8 +334,7 @@ TEST(refreshCommands, RowsOfAListRefreshTakeTheCurrentOneWithNoneOrOneMarked)
         QList<int> rows;
     };
     const Case cases[] = {
-        {{}, 4, {4}},       {{}, -1, {}},        {{4}, 4, {4}}, {{6}, 2, {2}},
-        {{6}, 9, {6}},      {{5, 1, 3}, 0, {1, 3, 5}},
+        {{}, 4, {4}}, {{}, -1, {}}, {{4}, 4, {4}}, {{6}, 2, {2}}, {{6}, 9, {6}}, {{5, 1, 3}, 0, {1, 3, 5}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RefreshCommands::RowsToRefresh(c.marked, c.current), c.rows);
