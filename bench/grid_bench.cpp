@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,11 +71,10 @@ struct World
     World()
     {
         services.clock.Set(QDateTime::fromSecsSinceEpoch(Epoch));
-        sim = std::make_unique<SimLauncher>(
-            VINDARO_SITESIM,
-            std::vector<std::string>{"--seed", "3", "--epoch", std::to_string(Epoch), "--freeze-clock",
-                                     std::to_string(Epoch)},
-            simDir.Path().toStdString());
+        sim = std::make_unique<SimLauncher>(VINDARO_SITESIM,
+                                            std::vector<std::string>{"--seed", "3", "--epoch", std::to_string(Epoch),
+                                                                     "--freeze-clock", std::to_string(Epoch)},
+                                            simDir.Path().toStdString());
         if (!sim->start())
             return;
         dir.CopyFromDist(QStringLiteral("rules.so"));
@@ -83,8 +83,10 @@ struct World
         dir.Write(QStringLiteral("kor.ini"),
                   QByteArray("[Main]\nLastUpdateCheck=99999\nCheckUpdateDays=0\n[Dimensions]\nLeft=0\nTop=0\n"
                              "Width=1000\nHeight=700\nMyWindowState=False\n"));
-        window = std::make_unique<Tmainfrm>(Tmainfrm::Services{
-            dir.Path(), &secrets, [](QWidget* parent, bool) -> BrowserPage* { return new Page(parent); }});
+        window = std::make_unique<Tmainfrm>(
+            Tmainfrm::Services{dir.Path(), &secrets, [](QWidget* parent, bool) -> BrowserPage* {
+                                   return new Page(parent);
+                               }});
         ok = window->StartUp();
         window->ShowRestored();
         QApplication::processEvents();
@@ -206,7 +208,8 @@ void BM_TenThousandRowsFillAndPaint(benchmark::State& state)
         tab.RowSelected();
         paint(tab);
         state.PauseTiming();
-        after = residentKilobytes();
+        // The first tab takes its memory from the system; later ones reuse what the closed one gave back.
+        after = std::max(after, residentKilobytes());
         tabs.CloseAllTabs();
         QApplication::processEvents();
         state.ResumeTiming();

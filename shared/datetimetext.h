@@ -12,4 +12,7 @@ QString DateTimeFormat();
 QString DateTimeText(const QDateTime& moment);
 std::string DateTimeText1252(const QDateTime& moment); // the same as single-byte text
 std::optional<QDateTime> ParseDateTimeText(QStringView text);
+// A number that orders date-time texts by their moment (yyyyMMddHHmmss of the local time), read
+// without building a QDateTime: for sorting long lists. Nothing when the text is no date-time.
+std::optional<qint64> DateTimeSortKey(QStringView text);
 std::optional<QDateTime> ParseDateTimeText(std::string_view text);

@@ -77,6 +77,13 @@ public:
     // entry preselected. While it is open the section commands act on its tree; when sections were
     // changed in it, the main tree is rebuilt as it closes. The choice on OK, nullopt on Cancel.
     std::optional<SectionChoice> RunSaveDialog(const SaveDialogForm& form, QWidget* parent);
+    // The choosing form for other dialogs (the search dialog, the imports): "Sektion wählen...", the
+    // label above the tree (empty keeps the save dialog's), the watch box hidden or preset, OK only
+    // once a place of articles is chosen.
+    std::optional<SectionChoice> ChooseSection(const QString& label, bool watchVisible, bool watch, QWidget* parent)
+    {
+        return RunSaveDialog({true, label, watchVisible, watch}, parent);
+    }
 
     // The commands of the section menu.
     void SecAddCmdExecute();

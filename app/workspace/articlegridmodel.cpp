@@ -129,8 +129,7 @@ QVariant TArticleGridModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole: {
         if (field != ArticleField::EndTime)
             return {};
-        const auto state =
-            ArticleCells::EndStateOf(m_source.Value(row, field).toString(), HostServices::Clock().Now());
+        const auto state = ArticleCells::EndStateOf(m_source.Value(row, field).toString(), HostServices::Clock().Now());
         if (state == ArticleCells::EndState::Ended)
             return m_colors.noTime;
         if (state == ArticleCells::EndState::Soon)

@@ -5,9 +5,8 @@
 namespace {
 
 constexpr std::array<const char*, ArticleField::Count> Names = {
-    "image",  "id",       "title",         "currencyid", "curprice",   "buynowprice",
-    "curbids", "endtime", "starttime",     "watched",    "subtitle",   "seller",
-    "highestbidder", "amount", "startprice", "region",   "category1",  "category2",
+    "image",   "id",       "title",  "currencyid",    "curprice", "buynowprice", "curbids", "endtime",   "starttime",
+    "watched", "subtitle", "seller", "highestbidder", "amount",   "startprice",  "region",  "category1", "category2",
 };
 
 } // namespace

@@ -8,9 +8,12 @@
 #include "mainwindow.h"
 #include "referencedata.h"
 #include "searchtabs.h"
+#include "secpanel.h"
+#include "sectionpath.h"
 #include "services.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 
 namespace {
@@ -26,6 +29,20 @@ TFindCommands::TFindCommands(Tmainfrm& window) : QObject(&window), m_window(wind
     connect(a.AddToFavsCmd, &QAction::triggered, this, &TFindCommands::AddToFavsCmdExecute);
     connect(a.ManageFavsCmd, &QAction::triggered, this, &TFindCommands::ManageFavsCmdExecute);
     m_window.SearchTabs().SetSearchDialog([this] { return RunSiteSearchDialog(); });
+
+    // The stored-articles page names its section by path and picks it with the save dialog's
+    // choosing form, over the search dialog that asks.
+    m_sectionPath = [this](int section) {
+        return SectionPath(m_window.Store().Sections(), QString::number(section), true);
+    };
+    m_chooseSection = [this]() -> std::optional<int> {
+        QWidget* parent = QApplication::activeModalWidget();
+        const std::optional<SectionChoice> choice = m_window.SectionPanel().ChooseSection(
+            QStringLiteral("Folgende &Sektion durchsuchen:"), false, false, parent ? parent : &m_window);
+        if (!choice)
+            return std::nullopt;
+        return choice->section;
+    };
 }
 
 std::unique_ptr<TFindfrm> TFindCommands::MakeFindDialog(TFindfrm::Mode mode)

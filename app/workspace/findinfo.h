@@ -13,9 +13,9 @@ struct TFindInfo
     int Page = 1;        // 1-based number of the result page fetched last
     int ArticleMode = 0; // 0 all articles, 1 auctions only, 2 buy-now only
     bool SearchDesc = false;
-    QString Category;    // site category number, empty for all
-    QString SearchText;  // the search words as typed
-    QString Exclude;     // encoded exclusion term ("+-%28foo%2Cbar%29"), empty for none
+    QString Category;   // site category number, empty for all
+    QString SearchText; // the search words as typed
+    QString Exclude;    // encoded exclusion term ("+-%28foo%2Cbar%29"), empty for none
     QString MinPrice;
     QString MaxPrice;
     int SearchType = 0;  // 0 all words, 1 any word, 2 exact phrase

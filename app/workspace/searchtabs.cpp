@@ -311,10 +311,10 @@ bool TSearchTabs::request(TArticleTab& tab, TFindInfo& info, int skip, bool sell
         auto search = reinterpret_cast<decltype(&::SearchEbayPnt)>(m_host.ModuleExport("SearchEbayPnt"));
         if (!search)
             return false;
-        search(variable, &m_host.Currencies(), query.c_str(), info.SearchDesc ? 1 : 0,
-               ToWin1252(info.Category).c_str(), skip, info.ArticleMode, ToWin1252(info.Exclude).c_str(),
-               ToWin1252(info.MinPrice).c_str(), ToWin1252(info.MaxPrice).c_str(), info.SearchType,
-               ToWin1252(info.Region).c_str(), ToWin1252(info.SellerToken).c_str());
+        search(variable, &m_host.Currencies(), query.c_str(), info.SearchDesc ? 1 : 0, ToWin1252(info.Category).c_str(),
+               skip, info.ArticleMode, ToWin1252(info.Exclude).c_str(), ToWin1252(info.MinPrice).c_str(),
+               ToWin1252(info.MaxPrice).c_str(), info.SearchType, ToWin1252(info.Region).c_str(),
+               ToWin1252(info.SellerToken).c_str());
     }
     // A refused search hands back no holder: the count stays as it was.
     const bool answered = variable != nullptr;

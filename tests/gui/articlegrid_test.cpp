@@ -116,8 +116,8 @@ private slots:
 
     void marksKeepTheirOrderAndTwoClearThePanel()
     {
-        TArticleTab& tab = addTab({hit(QStringLiteral("1000000001")), hit(QStringLiteral("1000000002")),
-                                   hit(QStringLiteral("1000000003"))});
+        TArticleTab& tab = addTab(
+            {hit(QStringLiteral("1000000001")), hit(QStringLiteral("1000000002")), hit(QStringLiteral("1000000003"))});
         TArticleGrid& grid = tab.Grid();
         click(grid, 2);
         QCOMPARE(tab.Panel().ArticleId(), QStringLiteral("1000000003"));
@@ -172,8 +172,8 @@ private slots:
 
     void markCommandsAndRemove()
     {
-        TArticleTab& tab = addTab({hit(QStringLiteral("1000000001")), hit(QStringLiteral("1000000002")),
-                                   hit(QStringLiteral("1000000003"))});
+        TArticleTab& tab = addTab(
+            {hit(QStringLiteral("1000000001")), hit(QStringLiteral("1000000002")), hit(QStringLiteral("1000000003"))});
         TArticleGrid& grid = tab.Grid();
         window().UpdateActions();
         QVERIFY(window().Actions().SelectAllCmd->isEnabled());
@@ -357,7 +357,8 @@ private slots:
         QCOMPARE(tab.Panel().BidderButton()->toolTip(), QStringLiteral("Alle Bewertungen dieses Mitglieds anzeigen"));
         if (bidderEnabled) {
             tab.Panel().BidderButton()->click();
-            QVERIFY2(lastAddress().endsWith(QStringLiteral("ViewFeedback&userid=bieter+%26+co")), qPrintable(lastAddress()));
+            QVERIFY2(lastAddress().endsWith(QStringLiteral("ViewFeedback&userid=bieter+%26+co")),
+                     qPrintable(lastAddress()));
         }
         if (bidsEnabled) {
             tab.Panel().BidsButton()->click();

@@ -14,10 +14,16 @@
 #include "resultrows.h"
 #include "articletab.h"
 #include "searchtabs.h"
+#include "articlestore.h"
+#include "savefrm.h"
+#include "secpanel.h"
+#include "sectiontable.h"
+#include "sectiontree.h"
 #include "secretstore.h"
 #include "simlauncher.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
@@ -110,11 +116,14 @@ private slots:
         m_services = std::make_unique<ScopedFakeServices>();
         m_inputs.clear();
         InstallInputAsker([this](const InputRequest&) -> std::optional<QString> {
-            if (m_inputs.empty())
+            if (m_inputs.empty() || !m_inputs.front().has_value()) {
+                if (!m_inputs.empty())
+                    m_inputs.pop_front();
                 return std::nullopt;
-            std::optional<QString> answer = m_inputs.front();
+            }
+            const QString text = *m_inputs.front();
             m_inputs.pop_front();
-            return answer;
+            return text;
         });
         QSettings(qs("Norvik Soft"), qs("KOR")).remove(qs("FindMRU"));
     }
@@ -266,6 +275,45 @@ private slots:
         QSettings store(qs("Norvik Soft"), qs("KOR"));
         QVERIFY(!store.contains(qs("FindMRU/Item_0")));
         QVERIFY(!store.contains(qs("SellerMRU/Item_0")));
+    }
+
+    void sectionButtonChoosesWithTheSaveDialogsChoosingForm()
+    {
+        makeDir();
+        auto window = startWindow();
+        QVERIFY(window);
+        const std::optional<int> folder = window->Store().Sections().AddSection(qs("Sammeln"), 0, QString(), 1);
+        QVERIFY(folder);
+        const std::optional<int> lamps = window->Store().Sections().AddSection(qs("Lampen"), *folder, QString(), 2);
+        QVERIFY(lamps);
+        QVERIFY(window->SectionPanel().LoadTree(std::nullopt));
+        QString caption;
+        bool okBefore = true;
+        bool watchShown = true;
+        window->SectionPanel().SetDialogRunner([&](QDialog& dialog) {
+            auto& chooser = static_cast<TSavefrm&>(dialog);
+            caption = chooser.windowTitle();
+            okBefore = chooser.OKBtn->isEnabled();
+            watchShown = chooser.chkWatch->isVisibleTo(&chooser);
+            chooser.SaveSections->Select(chooser.SaveSections->UserEntry(*lamps));
+            chooser.ApplySelectionRules();
+            return int(QDialog::Accepted);
+        });
+        {
+            std::unique_ptr<TFindfrm> dialog = window->FindCommands().MakeFindDialog(TFindfrm::Mode::Database);
+            dialog->SearchSection->setChecked(true);
+            dialog->btnSection->click();
+            QCOMPARE(caption, qs("Sektion wählen..."));
+            QVERIFY(!okBefore);
+            QVERIFY(!watchShown);
+            QCOMPARE(dialog->SectionChoice(), *lamps);
+            QCOMPARE(dialog->edSection->text(), qs("Sammeln > Lampen"));
+            dialog->SaveLastSearch();
+        }
+        QCOMPARE(SettingsFile(m_dir->File(qs("kor.ini"))).Get(KorKeys::DbSectionID), *lamps);
+        std::unique_ptr<TFindfrm> again = window->FindCommands().MakeFindDialog(TFindfrm::Mode::Database);
+        QCOMPARE(again->SectionChoice(), *lamps);
+        QCOMPARE(again->edSection->text(), qs("Sammeln > Lampen"));
     }
 
     void favouriteRunsIntoANewTabAndStaysUnchanged()

@@ -126,11 +126,11 @@ private slots:
     void initTestCase()
     {
         m_simDir = std::make_unique<TempProgramDir>();
-        m_sim = std::make_unique<SimLauncher>(
-            VINDARO_SITESIM,
-            std::vector<std::string>{"--seed", "3", "--articles", Articles, "--epoch", std::to_string(Epoch),
-                                     "--freeze-clock", std::to_string(Epoch)},
-            m_simDir->Path().toStdString());
+        m_sim = std::make_unique<SimLauncher>(VINDARO_SITESIM,
+                                              std::vector<std::string>{"--seed", "3", "--articles", Articles, "--epoch",
+                                                                       std::to_string(Epoch), "--freeze-clock",
+                                                                       std::to_string(Epoch)},
+                                              m_simDir->Path().toStdString());
         QVERIFY2(m_sim->start(), m_sim->error().c_str());
     }
 
@@ -159,8 +159,9 @@ private slots:
         QCOMPARE(pageBox().itemText(0), QStringLiteral("1"));
         QCOMPARE(pageBox().itemText(9), QStringLiteral("10"));
         QCOMPARE(pageBox().currentIndex(), 0);
-        QCOMPARE(window().StatusText(),
-                 QStringLiteral(" 1000 Artikel insgesamt, Seite 1 von 11 (zu je 100), 100 Artikel angezeigt, 1 markiert."));
+        QCOMPARE(
+            window().StatusText(),
+            QStringLiteral(" 1000 Artikel insgesamt, Seite 1 von 11 (zu je 100), 100 Artikel angezeigt, 1 markiert."));
         QVERIFY(!window().SiteRequestRunning());
         // The panel shows the first hit.
         QCOMPARE(tabs().ActiveTab()->Panel().ArticleId(), tableOf(0).At(0).id);
@@ -173,8 +174,8 @@ private slots:
         QTest::newRow("10 characters") << QStringLiteral("abcdefghij") << QStringLiteral("Suche (abcdefghij)");
         QTest::newRow("11 characters") << QStringLiteral("abcdefghijk") << QStringLiteral("Suche (abcdefghij...)");
         QTest::newRow("nine digits search") << QStringLiteral("123456789") << QStringLiteral("Suche (123456789)");
-        QTest::newRow("ten digits and a word") << QStringLiteral("1234567890 xy")
-                                               << QStringLiteral("Suche (1234567890...)");
+        QTest::newRow("ten digits and a word")
+            << QStringLiteral("1234567890 xy") << QStringLiteral("Suche (1234567890...)");
     }
 
     void captionsShowTheStartOfTheSearchText()
@@ -249,8 +250,9 @@ private slots:
         QCOMPARE(idsOf(table, 0, 100), firstPage);
         QCOMPARE(table.At(6).watched, 0); // page 1's rows are not marked again
         QCOMPARE(table.At(table.FindId(onPage2)).watched, 1);
-        QCOMPARE(window().StatusText(),
-                 QStringLiteral(" 1000 Artikel insgesamt, Seite 2 von 11 (zu je 100), 200 Artikel angezeigt, 1 markiert."));
+        QCOMPARE(
+            window().StatusText(),
+            QStringLiteral(" 1000 Artikel insgesamt, Seite 2 von 11 (zu je 100), 200 Artikel angezeigt, 1 markiert."));
 
         // The same page again asks for nothing.
         tabs().PageChosen(2);

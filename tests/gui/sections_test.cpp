@@ -266,6 +266,10 @@ private slots:
                                      QStringLiteral("SecUpdateCmd"), QStringLiteral("SecUpdateNonCurrent"),
                                      QStringLiteral("-"), QStringLiteral("ReReadSectionsCmd")}));
         QCOMPARE(m_panel->SectionsMenu->defaultAction(), m_panel->SecOpenCmd);
+        // "Bearbeiten" on the panel's tool bar opens it.
+        m_panel->EditSectionsCmd->trigger();
+        QVERIFY(m_panel->SectionsMenu->isVisible());
+        m_panel->SectionsMenu->hide();
     }
 
     void commandsAreEnabledByTheSelectedNode_data()
@@ -713,8 +717,8 @@ private slots:
             checked = true;
             return int(QDialog::Accepted);
         });
-        const std::optional<SectionChoice> choice = m_panel->RunSaveDialog(
-            {true, QStringLiteral("Folgende &Sektion durchsuchen:"), false, false}, nullptr);
+        const std::optional<SectionChoice> choice =
+            m_panel->ChooseSection(QStringLiteral("Folgende &Sektion durchsuchen:"), false, false, nullptr);
         QVERIFY(checked);
         QVERIFY(choice);
         QCOMPARE(choice->section, section);

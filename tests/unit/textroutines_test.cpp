@@ -109,4 +109,16 @@ TEST(DateTimeText, GermanFormatRoundTrips)
     EXPECT_FALSE(ParseDateTimeText(std::string_view("")).has_value());
 }
 
+TEST(DateTimeText, SortKeysFollowTheMomentNotTheText)
+{
+    const auto march = DateTimeSortKey(u"15.03.2005 10:00:00");
+    const auto april = DateTimeSortKey(u"02.04.2005 09:00:00");
+    ASSERT_TRUE(march && april);
+    EXPECT_LT(*march, *april);
+    EXPECT_LT(*DateTimeSortKey(u" 15.03.2005 10:00:00 "), *DateTimeSortKey(u"15.03.2005 10:00:01"));
+    EXPECT_FALSE(DateTimeSortKey(u"31.02.2005 10:00:00").has_value());
+    EXPECT_FALSE(DateTimeSortKey(u"15.03.2005").has_value());
+    EXPECT_FALSE(DateTimeSortKey(u"").has_value());
+}
+
 } // namespace
