@@ -19,6 +19,13 @@ target_compile_definitions(vindaro_common INTERFACE
     QT_USE_QSTRINGBUILDER
     QT_DISABLE_DEPRECATED_UP_TO=0x060000)
 
+# The test build checks every access of the standard library's containers and views, so a reader
+# that runs past a list or a text stops with a message instead of reading on.
+option(VINDARO_CHECKED_STDLIB "Build with the standard library's assertions" ${VINDARO_BUILD_TESTS})
+if(VINDARO_CHECKED_STDLIB)
+    target_compile_definitions(vindaro_common INTERFACE _GLIBCXX_ASSERTIONS)
+endif()
+
 # Rebuilds from another checkout of the same sources reuse earlier objects when ccache is there.
 find_program(VINDARO_CCACHE ccache)
 if(VINDARO_CCACHE)

@@ -147,13 +147,6 @@ private:
         return j < m_limit;
     }
 
-    // The page head (its first ten tokens) is never a place to look back into.
-    bool findTagBackward(int& j, std::string_view tag) const
-    {
-        while (j > 10 && !m_t.TagIs(j, tag))
-            --j;
-        return j > 10;
-    }
 
     // "EUR 1.234,50": the currency's row from the first three characters, the amount from the fifth
     // on without thousands points.
@@ -229,12 +222,45 @@ private:
 
     // The category of a category line is its last link before the end of the row. The position of
     // the reader stays on the label, so it never goes back over the page.
+    // Both searches remember how far they have looked, so that many labels in one row (or in no
+    // row at all) cost no more than one look over the page.
     std::string categoryOfLine(int i, std::string_view current) const
     {
+        const int rowEnd = rowEndFrom(i);
+        if (rowEnd >= m_limit)
+            return std::string(current);
+        const int link = lastLinkUpTo(rowEnd);
+        if (link < 0)
+            return std::string(current);
+        return CategoryFromLink(m_t.Param(link, 0).pvalue);
+    }
+
+    // The next "/tr" at or after i, or the limit when there is none before it.
+    int rowEndFrom(int i) const
+    {
+        if (m_rowEndFrom >= 0 && i >= m_rowEndFrom && i <= m_rowEnd)
+            return m_rowEnd;
         int j = i;
-        if (findTagForward(j, "/tr") && findTagBackward(j, "a"))
-            return CategoryFromLink(m_t.Param(j, 0).pvalue);
-        return std::string(current);
+        findTagForward(j, "/tr");
+        m_rowEndFrom = i;
+        m_rowEnd = std::max(j, i);
+        return m_rowEnd;
+    }
+
+    // The last link tag at or before j and after the page head (its first ten tokens); -1 if none.
+    int lastLinkUpTo(int j) const
+    {
+        const int stop = (m_linkUpTo >= 0 && j >= m_linkUpTo) ? m_linkUpTo : 10;
+        int found = stop == m_linkUpTo ? m_link : -1;
+        for (int k = j; k > stop; --k) {
+            if (m_t.TagIs(k, "a")) {
+                found = k;
+                break;
+            }
+        }
+        m_linkUpTo = j;
+        m_link = found;
+        return found;
     }
 
     // The place: the town, then "country / region".
@@ -260,6 +286,10 @@ private:
     const TokenList& m_t;
     int m_count;
     int m_limit;
+    mutable int m_rowEndFrom = -1; // rowEndFrom: no "/tr" between these two positions
+    mutable int m_rowEnd = -1;
+    mutable int m_linkUpTo = -1; // lastLinkUpTo: looked back from here, found m_link
+    mutable int m_link = -1;
     TUpdAuction& m_r;
     TNewUpdAuction* m_full;
     const std::string& m_number;

@@ -157,13 +157,12 @@ private:
         const std::size_t after = std::min(p + 1, m_n);
         if (!m_r.endtime.empty())
             return wordFrom(after);
-        const std::size_t zone = PosIgnoreCase("ME", m_s.substr(0, m_n - 50), after + 1); // 1-based
-        if (zone == 0)
+        const std::size_t m = m_zone.From(after);
+        if (m == std::string_view::npos)
             return wordFrom(after);
-        const std::size_t m = zone - 1;
         if (m >= after + 2)
             m_r.endtime = m_s.substr(after, m - 1 - after);
-        const std::size_t close = m_s.find(')', m);
+        const std::size_t close = m_bracket.From(m);
         if (close == std::string_view::npos)
             return wordFrom(after);
         std::size_t q = close + 1;
@@ -265,15 +264,47 @@ private:
     std::size_t seller(std::size_t p)
     {
         const std::size_t w = wordFrom(p);
-        const std::size_t e = lineEnd(w, true);
-        if (m_r.seller.empty())
+        if (m_r.seller.empty()) {
+            const std::size_t e = lineEnd(w, true);
             m_r.seller = LowerCase(Trim(m_s.substr(w, e - w)));
+        }
         return w;
     }
+
+    // A forward search that remembers its last answer: asked again from a later position that
+    // lies before that answer, it answers without looking again. Many "Endet" without a zone
+    // after them so cost one look over the page, not one per word.
+    class NextMatch final
+    {
+    public:
+        NextMatch(std::string_view text, std::string_view lowerNeedle) : m_text(text), m_needle(lowerNeedle) {}
+
+        // 0-based position of the first match at or after `from`, or npos.
+        std::size_t From(std::size_t from)
+        {
+            if (m_asked && from >= m_from && (m_at == std::string_view::npos || from <= m_at))
+                return m_at;
+            const std::size_t at = PosIgnoreCase(m_needle, m_text, from + 1);
+            m_asked = true;
+            m_from = from;
+            m_at = at == 0 ? std::string_view::npos : at - 1;
+            return m_at;
+        }
+
+    private:
+        std::string_view m_text;
+        std::string_view m_needle;
+        bool m_asked = false;
+        std::size_t m_from = 0;
+        std::size_t m_at = std::string_view::npos;
+    };
 
     std::string_view m_s;
     std::size_t m_n;
     TUpdAuction& m_r;
+    // The time zone after "Endet" is looked for before the footer only; its closing bracket anywhere.
+    NextMatch m_zone{m_s.substr(0, m_n > 50 ? m_n - 50 : 0), "me"};
+    NextMatch m_bracket{m_s, ")"};
 };
 
 } // namespace

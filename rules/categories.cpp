@@ -14,11 +14,15 @@
 #include "siteconfig.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
 namespace {
+
+// The deepest indent of a line in a category file.
+constexpr int MaxCategoryFileIndent = 16;
 
 bool isListTag(const TokenList& t, int j, std::string_view name)
 {
@@ -268,8 +272,13 @@ void ReadCategoryTree(const THyperParse& tokens, std::vector<std::string>& lines
             view->Step();
         if (isListTag(t, j, "UL")) {
             ++level;
-            // A sub-list directly inside a sub-list takes its parent from the category before both.
-            if (!isListTag(t, j + 1, "UL")) {
+            // A sub-list directly inside a sub-list takes its parent from the category before both;
+            // the level skipped over takes that parent too, for a category read on it after the
+            // inner list has closed.
+            if (isListTag(t, j + 1, "UL")) {
+                if (!current.empty())
+                    setParent(parents, level, current);
+            } else {
                 while (j < count && !isNonBlankText(t, j))
                     ++j;
                 if (j >= count)
@@ -334,7 +343,9 @@ std::string CategoryFileText(const THyperParse& tokens)
         } else if (isListTag(t, j, "/UL")) {
             --depth;
         } else if (isNonBlankText(t, j)) {
-            out.append(static_cast<std::size_t>(std::max(depth, 0)), ' ');
+            // The site's catalogue is a few levels deep; a deeper indent would only let a page of
+            // nested lists grow the file far beyond its own size.
+            out.append(static_cast<std::size_t>(std::clamp(depth, 0, MaxCategoryFileIndent)), ' ');
             out += categoryText(t, j);
             out += "\r\n";
             j += 3;

@@ -23,7 +23,8 @@ void ReadCategoryTree(const THyperParse& tokens, std::vector<std::string>& lines
 // overview's own address in front when there are any.
 void MainCategoryLinks(const THyperParse& tokens, std::vector<std::string>& urls);
 
-// The text of a category file: one line per category, indented by its depth, CR LF at the ends.
+// The text of a category file: one line per category, indented by its depth (at most 16 blanks),
+// CR LF at the ends.
 std::string CategoryFileText(const THyperParse& tokens);
 
 // The name of the category file of a page address: the category number in it. Only digits (or

@@ -72,6 +72,26 @@ MappedError mapNetworkError(QNetworkReply::NetworkError error, const QString& ho
 
 } // namespace
 
+QByteArray PercentEncodeHighBytes(std::string_view url)
+{
+    // The addresses are Windows-1252 bytes ("m\xFCller"); read as UTF-8 they would turn into
+    // replacement characters. Every other byte goes out as the caller built it.
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(url.size()));
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += '%';
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
 // Qt's network library registers clean-up with the application object; it must stay loaded when
 // the module is unloaded before the application ends, or that clean-up would run into nothing.
 void pinNetworkLibrary()
@@ -160,7 +180,7 @@ void TAdvHttp::begin(const std::string& url, bool redirect)
     }
     m_done = false;
 
-    const QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::TolerantMode);
+    const QUrl target = QUrl::fromEncoded(PercentEncodeHighBytes(url), QUrl::TolerantMode);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || target.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         fail(InetError::InvalidServerResponse,

@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -105,6 +107,9 @@ private:
     QPointer<QNetworkReply> m_reply;
     QEventLoop* m_loop = nullptr;
 };
+
+// The address as sent: bytes of 0x80 and above percent-encoded ("%FC"), every other byte as it is.
+QByteArray PercentEncodeHighBytes(std::string_view url);
 
 // The module's one network access manager: it keeps connections to the site open between pages.
 QNetworkAccessManager& ModuleNetwork();

@@ -143,46 +143,47 @@ std::string ReadAttr(std::string_view text, std::size_t& pos)
 
 std::string DecodeEntities(std::string_view run)
 {
-    std::string s(run);
-    if (s.find('&') == std::string::npos)
-        return s;
+    if (run.find('&') == std::string_view::npos)
+        return std::string(run);
 
-    bool inEntity = false;
-    std::size_t entityStart = 0;
+    // One pass: every reference is decoded where it stands and the scan goes on behind it, so a
+    // page full of references costs no more than its length. The result is that of decoding one
+    // level deep ("&amp;lt;" gives "&lt;").
+    std::string out;
+    out.reserve(run.size());
     std::size_t i = 0;
-    while (i < s.size()) {
-        const char c = s[i];
-        if (c == '&') {
-            entityStart = i;
-            inEntity = true;
+    while (i < run.size()) {
+        const std::size_t amp = run.find('&', i);
+        if (amp == std::string_view::npos) {
+            out.append(run.substr(i));
+            break;
         }
-        if (inEntity && (c == ';' || c == ' ')) {
-            inEntity = false;
-            const std::string_view candidate(s.data() + entityStart, i - entityStart + 1);
-            if (candidate.size() > 2 && candidate[1] == '#') {
-                const int code = numericCode(candidate.substr(2, candidate.size() - 3));
-                if (code >= 0 && code <= 255) {
-                    s.replace(entityStart, candidate.size(), 1, codeTable(code));
-                    i = entityStart + 1;
-                } else {
-                    // Out of the code table (or no number): left as written.
-                    i = i + 1;
-                }
-                continue;
-            }
-            const int code = namedEntityCode(candidate);
-            if (code >= 0) {
-                // Rewritten as a numeric reference, which is decoded on the next pass over it.
-                s.replace(entityStart, candidate.size(), "&#" + std::to_string(code) + ";");
-                i = entityStart;
-            } else {
-                i = entityStart + 1;
-            }
+        out.append(run.substr(i, amp - i));
+        // A reference ends at ";" or a blank; a further "&" before either starts a new one.
+        std::size_t end = amp + 1;
+        while (end < run.size() && run[end] != ';' && run[end] != ' ' && run[end] != '&')
+            ++end;
+        if (end >= run.size() || run[end] == '&') {
+            out.append(run.substr(amp, end - amp));
+            i = end;
             continue;
         }
-        ++i;
+        const std::string_view candidate = run.substr(amp, end - amp + 1);
+        int code = -1;
+        if (candidate.size() > 2 && candidate[1] == '#') {
+            code = numericCode(candidate.substr(2, candidate.size() - 3));
+            if (code > 255)
+                code = -1; // out of the code table: left as written
+        } else {
+            code = namedEntityCode(candidate);
+        }
+        if (code >= 0)
+            out += codeTable(code);
+        else
+            out.append(candidate);
+        i = end + 1;
     }
-    return s;
+    return out;
 }
 
 void THyperParse::SetPump(Pump pump, std::chrono::milliseconds interval)

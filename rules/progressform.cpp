@@ -15,6 +15,10 @@
 
 namespace {
 
+// How often a reader's steps let events run.
+constexpr qint64 PumpIntervalMs = 20;
+constexpr int StepsPerClockLook = 1024;
+
 // The stand-in without a window system: it keeps the counters and lets events run.
 class SilentProgress final : public IProgressView
 {
@@ -26,14 +30,26 @@ public:
     void SetPosition(int position) override { m_position = position; }
     int Position() const override { return m_position; }
     int Maximum() const override { return m_maximum; }
-    void Step() override { ++m_position; }
+    void Step() override
+    {
+        if (++m_position % StepsPerClockLook == 0 && m_sincePump.isValid() &&
+            m_sincePump.elapsed() >= PumpIntervalMs)
+            Pump();
+        else if (!m_sincePump.isValid())
+            m_sincePump.start();
+    }
     void ShowWindow() override {}
     void CloseWindow() override {}
-    void Pump() override { QCoreApplication::processEvents(); }
+    void Pump() override
+    {
+        QCoreApplication::processEvents();
+        m_sincePump.start();
+    }
     void Release() override { delete this; }
 
 private:
     TAdvHttp m_http;
+    QElapsedTimer m_sincePump;
     int m_maximum = 100;
     int m_position = 0;
 };
@@ -139,6 +155,7 @@ void TForm1::Restart()
     m_maximum = 100;
     m_position = 0;
     m_barClock.invalidate();
+    m_sincePump.invalidate();
     syncBar();
 }
 
@@ -209,10 +226,19 @@ void TForm1::CloseWindow()
     close();
 }
 
+void TForm1::Step()
+{
+    if (!m_sincePump.isValid())
+        m_sincePump.start();
+    if (++m_position % StepsPerClockLook == 0 && m_sincePump.elapsed() >= PumpIntervalMs)
+        Pump();
+}
+
 void TForm1::Pump()
 {
     syncBar();
     QCoreApplication::processEvents();
+    m_sincePump.start();
 }
 
 void TForm1::Release()

@@ -34,7 +34,9 @@ public:
     void SetPosition(int position) override;
     int Position() const override { return m_position; }
     int Maximum() const override { return m_maximum; }
-    void Step() override { ++m_position; }
+    // Lets events run every few milliseconds of reading, so Cancel and repaints stay live on pages
+    // that take long to read.
+    void Step() override;
     void ShowWindow() override;
     void CloseWindow() override;
     void Pump() override;
@@ -64,4 +66,5 @@ private:
     QString m_status;         // the latest status text
     QElapsedTimer m_statusClock;
     QTimer* m_statusTimer = nullptr;
+    QElapsedTimer m_sincePump;
 };

@@ -25,8 +25,9 @@ public:
     bool Valid(int i) const { return i >= 0 && i < m_count; }
     bool IsTag(int i) const { return Valid(i) && m_tokens.IsTag(i); }
     bool IsText(int i) const { return Valid(i) && !m_tokens.IsTag(i); }
-    std::string_view Text(int i) const { return Valid(i) ? m_tokens.Text(i) : std::string_view(); }
-    std::string_view Name(int i) const { return Valid(i) ? m_tokens.Name(i) : std::string_view(); }
+    // Outside the list: an empty text that still points somewhere, so a copy of it is well-defined.
+    std::string_view Text(int i) const { return Valid(i) ? m_tokens.Text(i) : std::string_view(""); }
+    std::string_view Name(int i) const { return Valid(i) ? m_tokens.Name(i) : std::string_view(""); }
     int ParamCount(int i) const { return Valid(i) ? m_tokens.ParamCount(i) : 0; }
     THtmlParameter Param(int i, int k) const
     {

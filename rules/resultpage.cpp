@@ -12,7 +12,6 @@
 #include "services.h"
 #include "siteconfig.h"
 
-#include <QTimeZone>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -24,42 +23,29 @@ constexpr std::string_view RejectedSearch = "ist keine g\xFCltige ebay-suche.";
 constexpr std::string_view HitsFound = "artikel gefunden";
 
 // The moment a page is read, taken once for the page: the end of every row counts from it. The
-// zone's offset is looked up once per page and used for every end before the zone's next change
-// of offset; the date part of a text is formatted once per day (a page's rows end on a few days).
+// remaining time is added to the wall clock's reading, as the site's own pages count (now
+// 26.03.2005 12:00 and one day left ends 27.03.2005 12:00, over the change to summer time as
+// well). The date part of a text is formatted once per day (a page's rows end on a few days).
 class PageClock final
 {
 public:
-    PageClock() : m_now(HostServices::Clock().Now()), m_zone(QTimeZone::systemTimeZone())
+    PageClock() : m_now(HostServices::Clock().Now())
     {
-        m_nowMs = m_now.toMSecsSinceEpoch();
-        if (m_zone.isValid()) {
-            m_offsetMs = static_cast<qint64>(m_zone.offsetFromUtc(m_now)) * 1000;
-            const QTimeZone::OffsetData next = m_zone.nextTransition(m_now);
-            if (next.atUtc.isValid())
-                m_sameOffsetUntilMs = next.atUtc.toMSecsSinceEpoch();
-        } else {
-            m_sameOffsetUntilMs = m_nowMs; // no zone data: every end is converted on its own
-        }
+        m_nowMs = wallMs(m_now.date(), m_now.time());
     }
 
     // The local date-time `seconds` after the page's moment, as a record's date-time text.
     void After(qint64 seconds, ShortString& out) const
     {
-        const qint64 atMs = m_nowMs + seconds * 1000;
-        QDate date;
-        QTime time;
-        if (atMs < m_sameOffsetUntilMs) {
-            const qint64 localMs = atMs + m_offsetMs;
-            const qint64 dayMs = 86400000;
-            const qint64 days = localMs >= 0 ? localMs / dayMs : (localMs - dayMs + 1) / dayMs;
-            date = QDate::fromJulianDay(2440588 + days); // 1 January 1970
-            time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(localMs - days * dayMs));
-        } else {
-            const QDateTime end =
-                m_zone.isValid() ? QDateTime::fromMSecsSinceEpoch(atMs, m_zone) : m_now.addSecs(seconds);
-            date = end.date();
-            time = end.time();
-        }
+        qint64 atMs = m_nowMs + seconds * 1000;
+        // The site's pages of autumn 2003 counted the hour of the change to winter time twice.
+        const qint64 winter2003 = wallMs(QDate(2003, 10, 26), QTime(3, 0));
+        if (m_nowMs < winter2003 && atMs > winter2003)
+            atMs -= 3600 * 1000;
+        const qint64 dayMs = 86400000;
+        const qint64 days = atMs >= 0 ? atMs / dayMs : (atMs - dayMs + 1) / dayMs;
+        const QDate date = QDate::fromJulianDay(2440588 + days); // 1 January 1970
+        const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(atMs - days * dayMs));
 
         const char clock[] = {digit(time.hour() / 10),   digit(time.hour() % 10),   ':',
                               digit(time.minute() / 10), digit(time.minute() % 10), ':',
@@ -86,11 +72,14 @@ public:
 private:
     static char digit(int value) { return static_cast<char>('0' + value); }
 
+    // Milliseconds of a wall-clock reading counted as if it were UTC: plain calendar arithmetic.
+    static qint64 wallMs(const QDate& date, const QTime& time)
+    {
+        return (date.toJulianDay() - 2440588) * 86400000 + time.msecsSinceStartOfDay();
+    }
+
     QDateTime m_now;
-    QTimeZone m_zone;
     qint64 m_nowMs = 0;
-    qint64 m_offsetMs = 0;
-    qint64 m_sameOffsetUntilMs = std::numeric_limits<qint64>::max();
     mutable std::vector<std::pair<QDate, std::string>> m_days; // date texts already formatted
 };
 
@@ -126,16 +115,6 @@ bool isRemainingHeader(std::string_view text)
 std::string listPrice(std::string_view text)
 {
     return RemoveChars(TrimBlanksView(text), CharSet("."));
-}
-
-// The digits among the first three characters of a remaining-time piece; 0 when there are none.
-long leadingNumber(std::string_view piece)
-{
-    long value = 0;
-    for (char c : Copy(piece, 1, 3))
-        if (c >= '0' && c <= '9')
-            value = value * 10 + (c - '0');
-    return value;
 }
 
 // The row reader: one result row from its "tr" tag, cell by cell. The last 15 tokens of the page
@@ -370,8 +349,9 @@ ScanOutcome scanResultPage(PageOperation& op, std::string_view page, RowSink& si
             if (isRemainingHeader(text))
                 results = true;
             // The count sits in its own run, then an end tag, then the run with the words.
+            // (At the very start of the page there is no count before it: the text is empty.)
             if (t.IsText(i) && PosIgnoreCase(HitsFound, text) > 0)
-                sink.Total(t.Text(i - 2));
+                sink.Total(i >= 2 ? t.Text(i - 2) : std::string_view(""));
             continue;
         }
         if (!t.IsTag(i))
@@ -541,35 +521,44 @@ namespace {
 
 void endFromRemaining(std::string_view remaining, const PageClock& clock, ShortString& out)
 {
-    std::string_view t = TrimBlanksView(remaining);
+    const std::string_view t = TrimBlanksView(remaining);
     if (t.empty()) {
         out.clear();
         return;
     }
 
-    // From the first digit at or after 1-based position `from` on; nothing when there is none.
-    auto fromDigit = [](std::string_view s, std::size_t from) {
-        const std::size_t at = NextInSet(s, CharSets::Digits, from);
-        return at ? s.substr(at - 1) : std::string_view();
-    };
+    // "12T 05Std 30Min": each number read in full, then its unit ("T" days, "Std" hours, "Min" or
+    // "M" minutes); a number without a known unit counts nothing. Up to six digits are kept, so a
+    // hostile count stays far from overflowing.
     long days = 0;
     long hours = 0;
     long minutes = 0;
-    // Each piece is read from the front of what is left; a count of days with two digits leaves
-    // its second digit in front of the hours, as the site's own reader always did.
-    if (t.find('T') != std::string_view::npos) {
-        days = leadingNumber(t);
-        t = fromDigit(t, 2);
+    std::size_t k = 0;
+    while (k < t.size()) {
+        if (t[k] < '0' || t[k] > '9') {
+            ++k;
+            continue;
+        }
+        long value = 0;
+        int digits = 0;
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9') {
+            if (digits < 6)
+                value = value * 10 + (t[k] - '0');
+            ++digits;
+            ++k;
+        }
+        std::size_t u = k;
+        while (u < t.size() && (t[u] == ' ' || t[u] == '\xA0'))
+            ++u;
+        const std::string_view unit = t.substr(u);
+        if (!unit.empty() && unit[0] == 'T')
+            days = value;
+        else if (StartsWithFolded(unit, "std"))
+            hours = value;
+        else if (StartsWithFolded(unit, "m"))
+            minutes = value;
     }
-    if (ContainsFolded(t, "std")) {
-        hours = leadingNumber(t);
-        t = fromDigit(t, 4);
-    }
-    if (ContainsFolded(t, "m"))
-        minutes = leadingNumber(t);
 
-    // Elapsed seconds: a change between summer and winter time on the way is accounted for by the
-    // conversion to local time.
     clock.After(
         static_cast<qint64>(days) * 86400 + static_cast<qint64>(hours) * 3600 + static_cast<qint64>(minutes) * 60, out);
 }

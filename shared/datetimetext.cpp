@@ -5,29 +5,47 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+QLocale ProgramLocale()
+{
+    return QLocale(QLocale::German, QLocale::Germany);
+}
+
+namespace {
+
+// The locale's short date with a four-digit year ("dd.MM.yyyy").
+QString shortDateFormat()
+{
+    static const QString format = [] {
+        QString date = ProgramLocale().dateFormat(QLocale::ShortFormat);
+        if (!date.contains(QLatin1String("yyyy"))) {
+            static const QRegularExpression shortYear(QStringLiteral("y+"));
+            date.replace(shortYear, QStringLiteral("yyyy"));
+        }
+        return date;
+    }();
+    return format;
+}
+
+} // namespace
+
 QString DateTimeFormat()
 {
-    // Cached per locale: the readers format one text per row.
-    static QString cachedLocale;
-    static QString cachedFormat;
-    const QLocale locale;
-    const QString name = locale.name();
-    if (name == cachedLocale && !cachedFormat.isEmpty())
-        return cachedFormat;
-
-    QString date = locale.dateFormat(QLocale::ShortFormat);
-    if (!date.contains(QLatin1String("yyyy"))) {
-        static const QRegularExpression shortYear(QStringLiteral("y+"));
-        date.replace(shortYear, QStringLiteral("yyyy"));
-    }
-    cachedLocale = name;
-    cachedFormat = date + QStringLiteral(" HH:mm:ss");
-    return cachedFormat;
+    static const QString format = shortDateFormat() + QStringLiteral(" HH:mm:ss");
+    return format;
 }
 
 QString DateTimeText(const QDateTime& moment)
 {
-    return QLocale().toString(moment, DateTimeFormat());
+    return ProgramLocale().toString(moment, DateTimeFormat());
+}
+
+QString WeekdayDateText(const QDate& date)
+{
+    const QLocale locale = ProgramLocale();
+    QString weekday = locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+    if (weekday.endsWith(QLatin1Char('.')))
+        weekday.chop(1); // "So." of the abbreviation tables: the panel shows "So, ..."
+    return weekday + QStringLiteral(", ") + locale.toString(date, shortDateFormat());
 }
 
 std::string DateTimeText1252(const QDateTime& moment)
@@ -119,7 +137,7 @@ std::optional<QDateTime> ParseDateTimeText(QStringView text)
     // A text the quick reading refuses still goes to QLocale, which also takes one-digit fields.
     if (const std::optional<Fields> fast = parseFixedDigits(text.trimmed(), DateTimeFormat()); fast && fast->fits)
         return QDateTime(fast->date, fast->time);
-    const QDateTime moment = QLocale().toDateTime(text.trimmed().toString(), DateTimeFormat());
+    const QDateTime moment = ProgramLocale().toDateTime(text.trimmed().toString(), DateTimeFormat());
     if (!moment.isValid())
         return std::nullopt;
     return moment;

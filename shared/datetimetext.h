@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// The program's locale: German, whatever the environment says. Every date and number text of the
+// programs and the module is written and read in it.
+QLocale ProgramLocale();
 
 // The one form of a date-time text exchanged between module, programs and database: the locale's
 // short date with a four-digit year, a blank, and HH:mm:ss (German: "12.03.2005 18:30:00").
@@ -16,3 +21,6 @@ std::optional<QDateTime> ParseDateTimeText(QStringView text);
 // without building a QDateTime: for sorting long lists. Nothing when the text is no date-time.
 std::optional<qint64> DateTimeSortKey(QStringView text);
 std::optional<QDateTime> ParseDateTimeText(std::string_view text);
+
+// A date with its weekday as the status bar shows it: "So, 13.12.2026".
+QString WeekdayDateText(const QDate& date);

@@ -102,7 +102,9 @@ TInfofrm::TInfofrm(const QString& programDir, const QString& moduleVersion, QWid
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
-    resize(460, 420);
+    // A small dialog of fixed size, like the others: no resize grip, no maximise.
+    setFixedSize(460, 420);
+    setSizeGripEnabled(false);
 }
 
 void TInfofrm::ShowInformationPage()

@@ -170,9 +170,12 @@ private:
     QString m_error;
 };
 
-// The site writes thousands with points ("1.234,50"); the save routine drops them.
+// The site writes thousands with points ("1.234,50"); the save routine drops them, unless the
+// point is the decimal separator itself ("12.50" stays twelve and a half).
 QString withoutPoints(const QString& price)
 {
+    if (Amount::DecimalSeparator() == QLatin1Char('.'))
+        return price;
     return QString(price).remove(QLatin1Char('.'));
 }
 

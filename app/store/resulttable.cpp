@@ -1,11 +1,13 @@
 #include "resulttable.h"
 
 #include "cp1252.h"
+#include "datetimetext.h"
 #include "storeformats.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -314,15 +316,47 @@ bool ResultTable::Sort(QStringView orderText)
     }
     if (fields.isEmpty())
         return true;
-    emit aboutToReset();
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&fields, descending](const Row& a, const Row& b) {
+
+    // End and start times sort in time order (15.03. before 02.04.), not by their day-first text:
+    // each is read once before sorting. A text that is no date-time sorts before every moment.
+    const auto isTime = [](int field) { return field == EndTime || field == StartTime; };
+    const bool byTime = std::any_of(fields.begin(), fields.end(), isTime);
+    const qsizetype count = m_rows.size();
+    std::vector<std::array<std::optional<qint64>, 2>> moments(byTime ? static_cast<std::size_t>(count) : 0);
+    if (byTime) {
+        for (qsizetype k = 0; k < count; ++k) {
+            // Sort keys, not moments: building 10,000 local QDateTimes would take longer than the sort.
+            const auto read = [](const QString& text) { return DateTimeSortKey(QStringView(text)); };
+            moments[static_cast<std::size_t>(k)] = {read(m_rows[k].endtime), read(m_rows[k].starttime)};
+        }
+    }
+
+    std::vector<qsizetype> order(static_cast<std::size_t>(count));
+    for (qsizetype k = 0; k < count; ++k)
+        order[static_cast<std::size_t>(k)] = k;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         for (int field : fields) {
-            const int c = compareField(a, b, field);
+            int c = 0;
+            if (isTime(field)) {
+                const std::size_t slot = field == EndTime ? 0 : 1;
+                const auto& x = moments[static_cast<std::size_t>(a)][slot];
+                const auto& y = moments[static_cast<std::size_t>(b)][slot];
+                c = (x || y) ? compareOptional(x, y) : compareField(m_rows[a], m_rows[b], field);
+            } else {
+                c = compareField(m_rows[a], m_rows[b], field);
+            }
             if (c != 0)
                 return descending ? c > 0 : c < 0;
         }
         return false;
     });
+
+    emit aboutToReset();
+    QList<Row> sorted;
+    sorted.reserve(count);
+    for (const qsizetype k : order)
+        sorted.push_back(std::move(m_rows[k]));
+    m_rows = std::move(sorted);
     emit reset();
     return true;
 }

@@ -125,8 +125,8 @@ public:
     void ApplyStoredMarks(const QHash<qint64, bool>& stored, int firstRow = 0);
 
     // Sorts by the grid's order text: field names separated by commas; "DESC" anywhere sorts every
-    // field descending. Texts compare without regard to case (date-times are texts here, so they
-    // sort by their text). Unknown fields leave the order and give false.
+    // field descending. Texts compare without regard to case; end and start times in time order.
+    // Unknown fields leave the order and give false.
     bool Sort(QStringView orderText);
 
     // The row's values in the list form, for saving it (prices "12,5", numbers in decimal).

@@ -1,5 +1,6 @@
 // kor: the main program Vindaro.
 
+#include "datetimetext.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "secretstore.h"
@@ -46,6 +47,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vindaro"));
     QApplication::setOrganizationName(QStringLiteral("Norvik Soft"));
+
+    // The program is German: its date and number texts follow the German locale whatever the
+    // environment says.
+    QLocale::setDefault(ProgramLocale());
 
     // Qt's own dialogs and buttons speak German.
     QTranslator qtGerman;

@@ -42,6 +42,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QMetaMethod>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -83,7 +84,13 @@ Tmainfrm::Tmainfrm(Services services)
     m_actions = new MainActions(this);
     m_pageFactory = std::move(services.pageFactory);
     buildViews();
-    m_browser->SetSiteAddresses([this](unsigned index) { return TheURL(index); });
+    // The title patterns are looked up quietly: loading a page must never raise a message, and
+    // without the module the titles simply stay unshortened.
+    m_browser->SetSiteAddresses([this](unsigned index) {
+        auto getTheUrl = VINDARO_RESOLVE(*m_module, GetTheURL);
+        const char* text = getTheUrl ? getTheUrl(index) : nullptr;
+        return text ? QString::fromLatin1(text) : QString();
+    });
     m_browser->SetToolbarActions(m_actions->BrowserBackCmd, m_actions->BrowserForwardCmd, m_actions->BrowserCancelCmd,
                                  m_actions->BrowserRefreshCmd, m_actions->BrowserNewWindowCmd,
                                  m_actions->BrowserLoginCmd, m_actions->BrowserImportCmd);
@@ -184,9 +191,7 @@ void Tmainfrm::buildStatusBar()
 
 void Tmainfrm::updateDatePanel()
 {
-    const QDateTime now = HostServices::Clock().Now();
-    const QString date = DateTimeFormat().section(QLatin1Char(' '), 0, 0);
-    m_datePanel->setText(QLocale().toString(now.date(), QStringLiteral("ddd, ")) + QLocale().toString(now.date(), date));
+    m_datePanel->setText(WeekdayDateText(HostServices::Clock().Now().date()));
 }
 
 void Tmainfrm::wireCommands()
@@ -338,16 +343,30 @@ bool Tmainfrm::StartUp()
 
     // 2.-3. The site module and the decimal separator of its prices.
     const QString modulePath = ProgramFile(QStringLiteral("rules.so"));
-    if (!QFileInfo::exists(modulePath)) {
+    const bool moduleFileThere = QFileInfo::exists(modulePath);
+    if (!moduleFileThere) {
         ShowMessage(MessageIcon::Error, Product,
-                    QStringLiteral("Die Datei ") + QDir(m_programDir).filePath(QString()) +
-                        QStringLiteral("rules.so konnte nicht gefunden werden. Sie ist jedoch wichtig für die "
+                    QStringLiteral("Die Datei ") + m_programDir +
+                        QStringLiteral("/rules.so konnte nicht gefunden werden. Sie ist jedoch wichtig für die "
                                        "Ausführung! Installiere das Programm erneut."));
     }
+    // A module that is there but cannot serve the start (a broken file, a missing export) is told
+    // once, with its reason; the start goes on as without a module.
+    bool moduleFailureTold = !moduleFileThere;
+    auto tellModuleFailure = [this, &moduleFailureTold] {
+        if (moduleFailureTold)
+            return;
+        moduleFailureTold = true;
+        ShowError(m_module->LastError());
+    };
     m_decimalSeparator = QLatin1Char(',');
     if (m_module->Load()) {
         if (auto getSeparator = VINDARO_RESOLVE(*m_module, GetDecimalSeparator))
             m_decimalSeparator = QLatin1Char(getSeparator());
+        else
+            tellModuleFailure();
+    } else {
+        tellModuleFailure();
     }
     Amount::SetDecimalSeparator(m_decimalSeparator);
 
@@ -384,8 +403,12 @@ bool Tmainfrm::StartUp()
 
     // 9.-10. Tabs, timer, the article address template.
     StopRemainingTime();
-    if (auto getArticleUrl = VINDARO_RESOLVE(*m_module, GetArticleURL))
-        m_articleUrl = QString::fromLatin1(getArticleUrl(0));
+    if (m_module->IsLoaded()) {
+        if (auto getArticleUrl = VINDARO_RESOLVE(*m_module, GetArticleURL))
+            m_articleUrl = QString::fromLatin1(getArticleUrl(0));
+        else
+            tellModuleFailure();
+    }
 
     // 11. The favourites.
     m_findCommands->LoadFavorites();
@@ -418,7 +441,8 @@ bool Tmainfrm::StartUp()
     m_sectionPanel->setVisible(sectionsVisible);
 
     // 20.-21. Currencies and regions through the module; the count of ended incomplete articles.
-    loadReferenceTables();
+    if (!loadReferenceTables())
+        tellModuleFailure();
     UpdateExpiredCount();
 
     // 22. The statistics view's choices.
@@ -437,11 +461,12 @@ void Tmainfrm::restorePlacement()
     IniFile& ini = m_settings->Ini();
     const bool stored = ini.Sections().contains(QString::fromLatin1(KorKeys::Dimensions), Qt::CaseInsensitive);
     if (stored) {
+        // The values are the window's normal geometry without its frame, as savePlacement writes
+        // them; setGeometry takes the same notion, so nothing moves by the frame's size.
         const QRect rect(m_settings->Get(KorKeys::DimLeft), m_settings->Get(KorKeys::DimTop),
                          m_settings->Has(KorKeys::DimWidth) ? m_settings->Get(KorKeys::DimWidth) : LayoutSize.width(),
                          m_settings->Has(KorKeys::DimHeight) ? m_settings->Get(KorKeys::DimHeight) : LayoutSize.height());
-        resize(rect.size().expandedTo(QSize(200, 150)));
-        move(rect.topLeft());
+        setGeometry(QRect(rect.topLeft(), rect.size().expandedTo(QSize(200, 150))));
         m_maximiseOnShow = m_settings->Get(KorKeys::DimWindowState).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     } else {
         // First start: centred in the layout size, maximised as the layout says.
@@ -477,8 +502,12 @@ void Tmainfrm::askForUpdate()
                        "(dauert auch nicht lange)?\nSpäter auch über Suche|Nach Aktualisierungen suchen..."),
         MessageButtons::YesNo);
     if (answer == MessageAnswer::Yes) {
+        // Without an update centre to open, a "Ja" cannot be done: the reminder stays due.
+        const bool centreListens = isSignalConnected(QMetaMethod::fromSignal(&Tmainfrm::UpdateCentreRequested));
+        if (!centreListens && !m_actions->FindUpdateCmd->isEnabled())
+            return;
         emit UpdateCentreRequested();
-        if (m_actions->FindUpdateCmd->isEnabled())
+        if (!centreListens)
             m_actions->FindUpdateCmd->trigger();
     }
     m_settings->Set(KorKeys::LastUpdateCheck, DayNumberText(HostServices::Clock().Now(), m_decimalSeparator));
@@ -519,16 +548,13 @@ void Tmainfrm::fillStatisticsChoices()
     select(m_statistics->TypeCombo, m_settings->Get(KorKeys::StatTypeSel), 1);
 }
 
-void Tmainfrm::loadReferenceTables()
+bool Tmainfrm::loadReferenceTables()
 {
     // Without the module the tables stay empty; the failure was told at start and is told again by
     // every command that needs the module.
     if (!m_module->IsLoaded())
-        return;
-    if (!m_reference->LoadCurrencies(*m_module))
-        ShowError(m_module->LastError());
-    else if (!m_reference->LoadRegions(*m_module))
-        ShowError(m_module->LastError());
+        return true;
+    return m_reference->LoadCurrencies(*m_module) && m_reference->LoadRegions(*m_module);
 }
 
 void Tmainfrm::startAlarmIfWanted()
@@ -771,12 +797,13 @@ int Tmainfrm::StatusPanelCount() const
 
 void Tmainfrm::refreshStatusLine()
 {
+    const QString tabLine = (m_view == View::Articles && m_tabStatus) ? m_tabStatus() : QString();
     if (!m_hint.isEmpty())
         ShowStatus(m_hint);
-    else if (m_view == View::Articles && m_tabStatus)
-        ShowStatus(m_tabStatus());
-    else if (m_view != View::Browser)
-        m_messagePanel->clear();
+    else if (!tabLine.isEmpty())
+        ShowStatus(tabLine);
+    else
+        m_messagePanel->clear(); // a hint that went away leaves nothing behind, in every view
 }
 
 bool Tmainfrm::event(QEvent* event)
@@ -884,6 +911,7 @@ void Tmainfrm::UpdateActions()
         m_findCommands->UpdateActions();
     if (m_storedCommands)
         m_storedCommands->UpdateActions();
+    a.StartAlarmCmd->setEnabled(QFileInfo::exists(ProgramFile(QStringLiteral("alarm"))));
     a.TrackArticleCmd->setEnabled(trackArticleEnabled());
 }
 

@@ -171,7 +171,7 @@ private:
     void migrateOldPassword();
     void startAlarmIfWanted();
     void fillStatisticsChoices();
-    void loadReferenceTables();
+    bool loadReferenceTables(); // false with the module's error when a table could not be read
     void savePlacement();
     void saveState();
     void setCaption(const QString& caption);

@@ -17,6 +17,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QToolButton>
 
 namespace {
@@ -112,6 +113,10 @@ private slots:
         QVERIFY(cell(2, ArticleField::EndTime, Qt::ForegroundRole).isNull());
         QCOMPARE(cell(0, ArticleField::Title, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
         QCOMPARE(cell(1, ArticleField::Title, Qt::BackgroundRole).value<QColor>(), QColor(239, 239, 239));
+
+        // Dragged rows carry their article numbers (onto the section tree).
+        std::unique_ptr<QMimeData> dragged(model.mimeData({model.index(0, 1), model.index(0, 2), model.index(2, 1)}));
+        QCOMPARE(dragged->data(TArticleGridModel::ArticleIdsMimeType()), QByteArray("1000000001\n1000000003"));
     }
 
     void marksKeepTheirOrderAndTwoClearThePanel()
@@ -201,7 +206,7 @@ private slots:
         QVERIFY(!window().Actions().ArticleDisplayCmd->isEnabled());
     }
 
-    void sortingFollowsTheColumnTitles()
+    void sortingByEndTimeFollowsTime()
     {
         TArticleTab& tab = addTab({hit(QStringLiteral("1000000001"), QDateTime(QDate(2005, 4, 2), QTime(10, 0))),
                                    hit(QStringLiteral("1000000002"), QDateTime(QDate(2005, 3, 15), QTime(10, 0)))});
@@ -212,7 +217,10 @@ private slots:
         QCOMPARE(tab.Grid().OrderText(), QStringLiteral("endtime DESC"));
         header->sectionClicked(column);
         QCOMPARE(tab.Grid().OrderText(), QStringLiteral("endtime"));
+        // Time order: 15.03. before 02.04.
+        QCOMPARE(tableOf(tab).At(0).id, QStringLiteral("1000000002"));
         QVERIFY(tab.Source().Sort(QStringLiteral("ENDTIME desc")));
+        QCOMPARE(tableOf(tab).At(0).id, QStringLiteral("1000000001"));
     }
 
     void articlePagesChooseTheirAddress()
@@ -242,6 +250,15 @@ private slots:
             QVERIFY2(buyNow.contains(QStringLiteral("rover")), qPrintable(buyNow));
             QVERIFY2(buyNow.contains(QStringLiteral("item=1000000002")), qPrintable(buyNow));
         }
+
+        // Alt+double-click opens in the background.
+        tab.Grid().ClearMarks();
+        const int tabsBefore = window().Browser().TabCount();
+        const QRect third = tab.Grid().visualRect(tab.Model().index(2, 2));
+        QTest::mouseClick(tab.Grid().viewport(), Qt::LeftButton, Qt::AltModifier, third.center());
+        QTest::mouseDClick(tab.Grid().viewport(), Qt::LeftButton, Qt::AltModifier, third.center());
+        QCOMPARE(window().Browser().TabCount(), tabsBefore + 1);
+        QCOMPARE(window().CurrentView(), Tmainfrm::View::Articles);
 
         // Enter on one row opens it and shows the browser.
         tab.Grid().ClearMarks();

@@ -11,8 +11,10 @@
 #include "secretstore.h"
 
 #include "browserview.h"
+#include "statisticsview.h"
 
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -45,7 +47,6 @@ private:
         m_dir = std::make_unique<TempProgramDir>();
         if (module) {
             QVERIFY(m_dir->CopyFromDist(QStringLiteral("rules.so")));
-            QVERIFY(m_dir->CopyFromDist(QStringLiteral("rules.ini")));
         }
         if (database)
             QVERIFY(m_dir->CopyFromDist(QStringLiteral("db.sqlite")));
@@ -134,6 +135,8 @@ private slots:
         const QString last = DayNumberText(Now.addDays(-daysAgo), QLatin1Char(','));
         m_dir->Write(QStringLiteral("kor.ini"),
                      (QStringLiteral("[Main]\nLastUpdateCheck=") + last + QLatin1Char('\n') + interval).toUtf8());
+        if (asked)
+            m_services->messages.Answer(MessageAnswer::No);
         auto window = makeWindow();
         QVERIFY(window->StartUp());
         QCOMPARE(questionsAsked(), asked ? 1 : 0);
@@ -186,17 +189,33 @@ private slots:
         QVERIFY(window->StartUp());
         window->ShowRestored();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->geometry(), QRect(10, 20, 800, 600));
+        // The user moves and resizes the window and picks another currency in the statistics.
+        window->setGeometry(QRect(70, 90, 720, 510));
+        QTRY_COMPARE(window->geometry(), QRect(70, 90, 720, 510));
+        QVERIFY(window->Statistics().CurrCombo->count() > 3);
+        window->Statistics().CurrCombo->setCurrentIndex(3);
         window->Actions().AddPageCmd->setChecked(true);
         window->Actions().ViewSectionsCmd->setChecked(false);
         QVERIFY(window->close());
 
         SettingsFile settings(m_dir->File(QStringLiteral("kor.ini")));
         QCOMPARE(settings.Get(KorKeys::DimWindowState), QStringLiteral("False"));
-        QCOMPARE(settings.Get(KorKeys::DimWidth), 800);
-        QCOMPARE(settings.Get(KorKeys::DimHeight), 600);
+        QCOMPARE(settings.Get(KorKeys::DimLeft), 70);
+        QCOMPARE(settings.Get(KorKeys::DimTop), 90);
+        QCOMPARE(settings.Get(KorKeys::DimWidth), 720);
+        QCOMPARE(settings.Get(KorKeys::DimHeight), 510);
         QVERIFY(settings.Get(KorKeys::AddPage));
         QVERIFY(!settings.Get(KorKeys::SectionsVisible));
-        QCOMPARE(settings.Get(KorKeys::StatCurrSel), 2);
+        QCOMPARE(settings.Get(KorKeys::StatCurrSel), 3);
+
+        // The next start puts the window exactly where it was.
+        auto again = makeWindow();
+        QVERIFY(again->StartUp());
+        again->ShowRestored();
+        QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+        QCOMPARE(again->geometry(), QRect(70, 90, 720, 510));
+        QCOMPARE(again->Statistics().CurrCombo->currentIndex(), 3);
         // No section was selected: the last one stays.
         QVERIFY(!settings.Has(KorKeys::SecLastSel));
     }
@@ -207,9 +226,11 @@ private slots:
         writeSettings();
         auto window = makeWindow();
         QVERIFY(window->StartUp());
-        QVERIFY(!m_services->messages.Empty());
-        QVERIFY(m_services->messages.Shown().front().text.contains(
-            QStringLiteral("rules.so konnte nicht gefunden werden. Sie ist jedoch wichtig für die Ausführung!")));
+        QCOMPARE(m_services->messages.Shown().size(), std::size_t(1));
+        QCOMPARE(m_services->messages.Shown().front().text,
+                 QStringLiteral("Die Datei ") + m_dir->Path() +
+                     QStringLiteral("/rules.so konnte nicht gefunden werden. Sie ist jedoch wichtig für die "
+                                    "Ausführung! Installiere das Programm erneut."));
         QCOMPARE(window->DecimalSeparator(), QLatin1Char(','));
 
         // A later command that needs the module reports the failure and the program goes on.
@@ -218,6 +239,40 @@ private slots:
         QCOMPARE(m_services->messages.Shown().size(), std::size_t(1));
         QVERIFY(m_services->messages.LastText().contains(QStringLiteral("wurde nicht gefunden")));
         QCOMPARE(window->Browser().TabCount(), 0);
+
+        m_services->messages.Clear();
+        // Loading a page in a browser tab shows no further message: the title stays unshortened.
+        window->ShowBrowserView();
+        window->OpenInBrowser(QStringLiteral("http://127.0.0.1:1/seite"), true);
+        auto* page = static_cast<FakePage*>(window->Browser().CurrentBrowser());
+        const QString title = QStringLiteral("eBay-Artikel 4100123456 (Endet 12.03.05 18:30:00 MEZ) - Lampe");
+        page->Load(title);
+        QVERIFY2(m_services->messages.Empty(), qPrintable(m_services->messages.LastText()));
+        QCOMPARE(window->Browser().TabCaption(window->Browser().CurrentIndex()), title.left(15) + QStringLiteral("..."));
+    }
+
+    void moduleThatCannotServeTheStartIsToldOnce_data()
+    {
+        QTest::addColumn<QByteArray>("module");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("broken file") << QByteArray("kein Modul") << QStringLiteral("konnte nicht geladen werden");
+        QFile fake(QStringLiteral(FAKE_MODULE));
+        QVERIFY(fake.open(QIODevice::ReadOnly));
+        QTest::newRow("export missing") << fake.readAll() << QStringLiteral("GetDecimalSeparator");
+    }
+
+    void moduleThatCannotServeTheStartIsToldOnce()
+    {
+        QFETCH(QByteArray, module);
+        QFETCH(QString, reason);
+        makeDir(false, true);
+        writeSettings();
+        QVERIFY(m_dir->Write(QStringLiteral("rules.so"), module));
+        auto window = makeWindow();
+        QVERIFY(window->StartUp());
+        QCOMPARE(m_services->messages.Shown().size(), std::size_t(1));
+        QVERIFY2(m_services->messages.LastText().contains(reason), qPrintable(m_services->messages.LastText()));
+        QCOMPARE(window->DecimalSeparator(), QLatin1Char(','));
     }
 
     void missingDatabaseEndsTheStart()
@@ -343,6 +398,102 @@ private slots:
         const int tabs = window->Browser().TabCount();
         window->TrackArticleCmdExecute();
         QCOMPARE(window->Browser().TabCount(), tabs);
+    }
+
+    void maximisedAtCloseComesBackMaximised()
+    {
+        makeDir();
+        writeSettings();
+        {
+            auto window = makeWindow();
+            QVERIFY(window->StartUp());
+            window->ShowRestored();
+            window->showMaximized();
+            QTRY_VERIFY(window->isMaximized());
+            QVERIFY(window->close());
+        }
+        auto window = makeWindow();
+        QVERIFY(window->StartUp());
+        window->ShowRestored();
+        QTRY_VERIFY(window->isMaximized());
+        QTRY_COMPARE(window->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+        // Back to normal it takes the placement kept from before.
+        window->showNormal();
+        QTRY_COMPARE(window->geometry(), QRect(10, 20, 800, 600));
+    }
+
+    void datePanelIsGermanUnderAnyLocale()
+    {
+        makeDir();
+        writeSettings();
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_services->clock.Set(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        auto window = makeWindow();
+        QLocale::setDefault(before);
+        QVERIFY(window->StartUp());
+        auto* panel = window->findChild<QLabel*>(QStringLiteral("DatePanel"));
+        QVERIFY(panel);
+        QCOMPARE(panel->text(), QStringLiteral("So, 13.12.2026"));
+    }
+
+    void hintThatDisappearsLeavesThePanelEmpty_data()
+    {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("articles view") << false;
+        QTest::newRow("browser view") << true;
+    }
+
+    void hintThatDisappearsLeavesThePanelEmpty()
+    {
+        QFETCH(bool, browser);
+        makeDir();
+        writeSettings();
+        auto window = makeWindow();
+        QVERIFY(window->StartUp());
+        if (browser)
+            window->ShowBrowserView();
+        QStatusTipEvent tip(window->Actions().FindNewSearchCmd->statusTip());
+        QCoreApplication::sendEvent(window.get(), &tip);
+        QVERIFY(window->StatusText().contains(QStringLiteral("Eine neue Suchanfrage")));
+        QStatusTipEvent gone{QString()};
+        QCoreApplication::sendEvent(window.get(), &gone);
+        QCOMPARE(window->StatusText(), QString());
+    }
+
+    void alarmCommandNeedsTheAlarmProgram()
+    {
+        makeDir();
+        writeSettings();
+        auto window = makeWindow();
+        QVERIFY(window->StartUp());
+        window->UpdateActions();
+        QVERIFY(!window->Actions().StartAlarmCmd->isEnabled());
+        QVERIFY(m_dir->Write(QStringLiteral("alarm"), QByteArray("#!/bin/sh\n")));
+        window->UpdateActions();
+        QVERIFY(window->Actions().StartAlarmCmd->isEnabled());
+    }
+
+    void yesToTheUpdateQuestionKeepsTheReminderWithoutAnUpdateCentre()
+    {
+        makeDir();
+        m_services->messages.Answer(MessageAnswer::Yes);
+        {
+            auto window = makeWindow();
+            QVERIFY(window->StartUp());
+            QCOMPARE(questionsAsked(), 1);
+        }
+        QVERIFY(!SettingsFile(m_dir->File(QStringLiteral("kor.ini"))).Has(KorKeys::LastUpdateCheck));
+
+        // With an update centre, "Ja" opens it and the reminder starts anew.
+        m_services->messages.Answer(MessageAnswer::Yes);
+        auto window = makeWindow();
+        int opened = 0;
+        connect(window.get(), &Tmainfrm::UpdateCentreRequested, this, [&opened] { ++opened; });
+        QVERIFY(window->StartUp());
+        QCOMPARE(opened, 1);
+        const QString written = SettingsFile(m_dir->File(QStringLiteral("kor.ini"))).Get(KorKeys::LastUpdateCheck);
+        QCOMPARE(*ParseDayNumber(written), DayNumber(Now));
     }
 
     void hintsGoToTheMessagePanel()

@@ -1,3 +1,4 @@
+#include "infodialog.h"
 #include "korkeys.h"
 #include "optionsdialog.h"
 #include "qtestmain.h"
@@ -114,6 +115,19 @@ private slots:
         ApplyOptions(settings, secrets, values, changed);
         QCOMPARE(settings.Get(KorKeys::BitTimeColor), QStringLiteral("clFuchsia"));
         QCOMPARE(settings.Get(KorKeys::NoTimeColor), QStringLiteral("$00563412"));
+    }
+
+    void informationWindowHasAFixedSize()
+    {
+        QTemporaryDir dir;
+        TInfofrm dialog(dir.path(), QStringLiteral("1.0"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QVERIFY(!dialog.isSizeGripEnabled());
+        const QSize size = dialog.size();
+        dialog.resize(size + QSize(200, 150));
+        QCOMPARE(dialog.size(), size);
     }
 };
 

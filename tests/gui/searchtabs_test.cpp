@@ -195,6 +195,12 @@ private slots:
         QCOMPARE(tabs().TabCount(), 2);
         QCOMPARE(tabs().SearchInfos().size(), 2);
 
+        // A cancelled dialog makes and changes nothing.
+        tabs().SetSearchDialog([] { return std::optional<TFindInfo>(); });
+        window().Actions().FindNewSearchCmd->trigger();
+        QCOMPARE(tabs().TabCount(), 2);
+        QVERIFY(!window().SiteRequestRunning());
+
         // F4 on a site search tab reuses it with a new info.
         tabs().SetSearchDialog([] { return std::optional<TFindInfo>(searchFor(QStringLiteral("klmnop"))); });
         window().UpdateActions();

@@ -184,8 +184,11 @@ TEST(SitesimFaults, HostileRequestsNeverStopTheSimulator)
     for (const auto& target : targets) {
         auto reply = get(*sim, target);
         ASSERT_TRUE(reply) << target;
-        EXPECT_LT(reply->status, 600) << target;
+        // Refused or answered, never a failure of the simulator itself.
+        EXPECT_LT(reply->status, 500) << target;
         EXPECT_EQ(reply->get_header_value("Set-Cookie"), "") << target;
+        // A hostile name never comes back as markup.
+        EXPECT_EQ(reply->body.find("<script>"), std::string::npos) << target;
     }
     EXPECT_EQ(get(*sim, "/")->status, 200);
     EXPECT_TRUE(sim->stop());

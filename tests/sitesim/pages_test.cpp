@@ -276,6 +276,22 @@ TEST_F(SitesimPages, ResultRowsUseTheSitesIconsPricesAndTimes)
         EXPECT_NE(all.find(marker), std::string::npos) << marker;
 }
 
+TEST_F(SitesimPages, PagesGoOutUncompressedWhateverTheClientAccepts)
+{
+    httplib::Client client("127.0.0.1", s_sim->port());
+    client.set_url_encode(false);
+    client.set_decompress(false);
+    const httplib::Headers accepts = {{"Accept-Encoding", "gzip, deflate, br"}};
+    for (const std::string& target :
+         {resultListTarget({.pageSize = 100}), "/ws/eBayISAPI.dll?ViewItem&item=" + s_listing[0].number}) {
+        auto page = client.Get(target.c_str(), accepts);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        EXPECT_FALSE(page->has_header("Content-Encoding")) << page->get_header_value("Content-Encoding");
+        EXPECT_NE(page->body.find("</html>"), std::string::npos);
+    }
+}
+
 TEST_F(SitesimPages, AdvertisingRedirectLeadsToTheArticlePage)
 {
     const std::string number = s_listing[5].number;

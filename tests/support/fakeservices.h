@@ -33,7 +33,8 @@ public:
     bool succeed = true;
 };
 
-// Records every message and answers from a queue prepared in advance (Ok/Yes when it is empty).
+// Records every message and answers from a queue prepared in advance. A plain message is answered
+// Ok; a question (two or more buttons) without a prepared answer fails the test.
 class MessageRecorder final : public IMessageSink
 {
 public:

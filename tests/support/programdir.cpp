@@ -6,6 +6,9 @@
 
 TempProgramDir::TempProgramDir(const QStringList& distFiles)
 {
+    // Nothing a test runs may reach the real site: every host points at a closed loopback port
+    // until the test points them at its own server.
+    WriteRulesIni(QStringLiteral("http://127.0.0.1:1"));
     for (const QString& name : distFiles)
         CopyFromDist(name);
 }
@@ -30,6 +33,9 @@ QByteArray TempProgramDir::Fixture(const QString& name)
 
 bool TempProgramDir::CopyFromDist(const QString& name)
 {
+    // The built rules.ini names the real site's hosts.
+    if (name.compare(QStringLiteral("rules.ini"), Qt::CaseInsensitive) == 0)
+        return false;
     const QString source = QDir(DistDir()).filePath(name);
     const QString target = File(name);
     QDir().mkpath(QFileInfo(target).absolutePath());

@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 
 // A program directory in a temporary folder, filled with copies of files of the built one
-// (build/dist). Removed with the object.
+// (build/dist). It always holds a rules.ini that points every host at loopback (a closed port until
+// WriteRulesIni names the test's server); the built rules.ini is never copied. Removed with the
+// object.
 class TempProgramDir final
 {
 public:
@@ -13,7 +15,7 @@ public:
 
     QString Path() const { return m_dir.path(); }
     QString File(const QString& name) const { return m_dir.filePath(name); }
-    bool CopyFromDist(const QString& name);
+    bool CopyFromDist(const QString& name); // false for rules.ini
     bool Write(const QString& name, const QByteArray& content);
     // Writes a rules.ini that points every host of the module at baseUrl ("http://127.0.0.1:PORT").
     bool WriteRulesIni(const QString& baseUrl);

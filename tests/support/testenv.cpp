@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <ctime>
 
 void PrepareTestProcess()
 {
@@ -24,5 +25,8 @@ void PrepareTestProcess()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("VINDARO_DRY_CLOCK", "1");
+    // One time zone for the tests and everything they start, whatever the machine's is.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }

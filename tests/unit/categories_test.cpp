@@ -35,6 +35,39 @@ TEST(CategoryTree, LinesNameEachCategoryWithItsParent)
                      }));
 }
 
+std::string IntroducedPage(const std::string& lists)
+{
+    return Cp1252("<p>Die unten neben den Kategoriebezeichnungen aufgeführten Nummern bezeichnen die "
+                  "eBay-Kategorienummer.</p>") +
+           lists;
+}
+
+TEST(CategoryTree, ALevelSkippedByTwoListOpeningsTakesTheCurrentParent)
+{
+    THyperParse parser;
+    parser.Parse(IntroducedPage("M (#1)<UL>A (#10)<UL><UL>B (#100)</UL>C (#11)</UL></UL>"));
+    std::vector<std::string> lines;
+    ReadCategoryTree(parser, lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"1=M;0", "10=A;1", "100=B;10", "11=C;10"}));
+}
+
+TEST(CategoryTree, CategoryFileStaysInProportionToADeeplyNestedPage)
+{
+    constexpr int depth = 3000;
+    std::string lists;
+    for (int k = 0; k < depth; ++k)
+        lists += "<UL>";
+    for (int k = 0; k < depth; ++k)
+        lists += "x (#1)<a><b><c>";
+    const std::string page = IntroducedPage(lists);
+    THyperParse parser;
+    parser.Parse(page);
+    const std::string text = CategoryFileText(parser);
+    EXPECT_LE(text.size(), 2 * page.size());
+    // The indent stops at 16 blanks.
+    EXPECT_EQ(text.substr(0, 16 + 8), std::string(16, ' ') + "x (#1)\r\n");
+}
+
 TEST(CategoryTree, PageWithoutIntroductorySentenceGivesNoLines)
 {
     std::vector<std::string> lines{"kept=Alt;0"};

@@ -36,6 +36,10 @@ protected:
             res.status = 401;
             res.set_header("WWW-Authenticate", "Basic realm=\"site\"");
         });
+        r.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            // The request line's address exactly as it arrived.
+            res.set_content(req.target, "text/plain");
+        });
         r.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
         r.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/html", [](size_t offset, httplib::DataSink& sink) {
@@ -76,6 +80,15 @@ TEST_F(FetcherTest, ReportsProgressAndSendsNeitherCookiesNorOtherAgents)
     http.ClearText();
     ASSERT_TRUE(http.Execute());
     EXPECT_EQ(http.Text(), std::string(5000, 'x') + "|Mozilla|");
+}
+
+TEST_F(FetcherTest, AddressBytesOfWindows1252ArePercentEncodedAndTheRestSentAsBuilt)
+{
+    TAdvHttp http;
+    // A seller search for "müller" as the module builds it: Windows-1252 bytes, its own escapes kept.
+    http.SetURL(url("/echo") + "?userid=m\xFCller&q=a%2Bb+c&x=\x80\xFF");
+    ASSERT_TRUE(http.Execute());
+    EXPECT_EQ(http.Text(), "/echo?userid=m%FCller&q=a%2Bb+c&x=%80%FF");
 }
 
 TEST_F(FetcherTest, RedirectCarryingSiSetsTheContinuationToken)

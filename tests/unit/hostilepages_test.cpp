@@ -10,6 +10,7 @@
 #include "sitetime.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
 
@@ -18,8 +19,8 @@ using namespace readertest;
 class HostilePageTest : public ReaderTest
 {
 protected:
-    // Runs every reader of the module over one page.
-    void ReadWithEveryReader(const std::string& page)
+    // Runs every reader of the module over one page; returns the result rows it read.
+    std::vector<TResultRow> ReadWithEveryReader(const std::string& page)
     {
         ResultMemTable table;
         TDbReturning holder{&table, nullptr};
@@ -51,6 +52,24 @@ protected:
         CategoryFileText(parser);
         if (const auto line = FindTimeLine(parser))
             TimeFromLine(*line);
+        return table.Rows();
+    }
+
+    // Each row read from a shortened page is one of the full page's rows: the same article, with
+    // its title and end either the full page's or not read at all. (Prices may still sit in the
+    // other price field: a buy-now icon after the cut would have moved them.)
+    static void ExpectPartOf(const std::vector<TResultRow>& part, const std::vector<TResultRow>& full,
+                             const QString& name, std::size_t length)
+    {
+        for (const TResultRow& row : part) {
+            const auto same = std::find_if(full.begin(), full.end(), [&row](const TResultRow& f) { return f.id == row.id; });
+            ASSERT_NE(same, full.end()) << qPrintable(name) << " cut at " << length << ": row " << row.id;
+            const auto fits = [](const std::string& value, const std::string& whole) {
+                return value.empty() || value == whole;
+            };
+            EXPECT_TRUE(fits(row.title, same->title)) << qPrintable(name) << " cut at " << length;
+            EXPECT_TRUE(fits(row.endtime, same->endtime)) << qPrintable(name) << " cut at " << length;
+        }
     }
 
     PageOperation m_op{false};
@@ -66,9 +85,48 @@ TEST_F(HostilePageTest, TruncatedStoredPagesAreReadAsFarAsTheyGo)
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {
         const std::string page = TempProgramDir::Fixture(name).toStdString();
+        const std::vector<TResultRow> full = ReadWithEveryReader(page);
         for (std::size_t length = 0; length <= page.size(); ++length)
-            ReadWithEveryReader(page.substr(0, length));
+            ExpectPartOf(ReadWithEveryReader(page.substr(0, length)), full, name, length);
     }
+}
+
+// The checks above rely on the standard library noticing any access past a list or a text.
+TEST(HostilePageBuild, StandardLibraryAccessIsChecked)
+{
+#ifndef _GLIBCXX_ASSERTIONS
+    FAIL() << "the tests are built without _GLIBCXX_ASSERTIONS";
+#endif
+}
+
+// Pages whose reading used to grow with the square of their size read correctly in one pass.
+TEST_F(HostilePageTest, RepeatedLabelsReadAsOnAnOrdinaryPage)
+{
+    // Every "Kategorie:" label takes the last link before the end of its row.
+    std::string page = "<html><head><title>t</title></head><body><table><tr><td>";
+    for (int k = 0; k < 12; ++k)
+        page += "<p>x</p>";
+    page += "<a href=\"/category11/\">a</a><p>Kategorie:</p><p>Kategorie:</p></tr><tr><td>"
+            "<p>Kategorie:</p><a href=\"/category22/\">b</a></tr><tr><td><p>Kategorie:</p></tr>";
+    for (int k = 0; k < 20; ++k)
+        page += "<p>y</p>";
+    TUpdAuction record;
+    ReadArticleHtml(m_op, record, "1", &page, &currencies, nullptr);
+    // The last label's row has no link of its own: the last link before its end is the second row's.
+    EXPECT_EQ(record.category1, "22");
+
+    // "Endet" without a zone after it reads nothing; the one with a zone reads the time and title.
+    std::string text = "eBay-Artikel 42 ";
+    for (int k = 0; k < 50; ++k)
+        text += "Endet 1 ";
+    text += "Endet 12.03.05 18:30:00 MEZ) - Lampe\n" + std::string(60, ' ');
+    TUpdAuction fromText;
+    ReadArticleText(text, fromText);
+    EXPECT_EQ(fromText.id, "42");
+    EXPECT_EQ(fromText.title, "Lampe");
+
+    EXPECT_EQ(DecodeEntities(std::string(30000, '&') + "&amp;" + std::string(3, '&')),
+              std::string(30000, '&') + "&" + std::string(3, '&'));
 }
 
 TEST_F(HostilePageTest, MalformedPagesEndTheReaders)

@@ -3,6 +3,7 @@
 
 #include "operation.h"
 #include "readerfixture.h"
+#include "readertools.h"
 #include "resultpage.h"
 
 #include <memory>
@@ -206,10 +207,43 @@ INSTANTIATE_TEST_SUITE_P(Texts, RemainingTimeTest,
                                            RemainingCase{"12Std 05Min", "13.03.2005 06:35:00"},
                                            RemainingCase{"17Min", "12.03.2005 18:47:00"},
                                            RemainingCase{" 1T 00Std 00Min\xA0", "13.03.2005 18:30:00"},
-                                           // A two-digit day count leaves its second digit in front of
-                                           // the hours: 12 days, 2 hours and 5 minutes.
-                                           RemainingCase{"12T 05Std 30Min", "24.03.2005 20:35:00"},
+                                           // Every number is read in full: 12 days, 5 hours, 30 minutes.
+                                           RemainingCase{"12T 05Std 30Min", "25.03.2005 00:00:00"},
+                                           RemainingCase{"10T 23Std 59Min", "23.03.2005 18:29:00"},
+                                           RemainingCase{"2T 15Std 45Min", "15.03.2005 10:15:00"},
                                            RemainingCase{"", ""}, RemainingCase{" \xA0 ", ""}));
+
+// The end is the wall clock's reading plus the remaining time, also over the change to summer time
+// (27.03.2005 02:00 in Berlin, the zone every test runs in).
+TEST_F(ReaderTest, RemainingTimeOverTheChangeToSummerTimeCountsOnTheWallClock)
+{
+    services.clock.Set(Moment(2005, 3, 26, 12, 0));
+    EXPECT_EQ(EndFromRemaining("1T 00Std 00Min"), "27.03.2005 12:00:00");
+    EXPECT_EQ(EndFromRemaining("0T 15Std 30Min"), "27.03.2005 03:30:00");
+}
+
+TEST_F(ResultPageTest, HitCountAtThePageStartGivesAnEmptyText)
+{
+    const std::string page = "<p>Artikel gefunden<a><b><c>";
+    PageOperation op(false);
+    TDbReturning* variable = &holder;
+    ReadResultTextInto(op, page, variable, &currencies);
+    ASSERT_NE(holder.total, nullptr);
+    EXPECT_STREQ(holder.total, "");
+    ASSERT_TRUE(ReadResultTextList(op, page, list));
+    ASSERT_NE(list.total, nullptr);
+    EXPECT_STREQ(list.total, "");
+
+    // A look before or after the token list is an empty text that can be copied.
+    THyperParse parser;
+    parser.Parse(page);
+    const TokenList tokens(parser);
+    for (int outside : {-2, -1, tokens.Count(), tokens.Count() + 5}) {
+        EXPECT_TRUE(tokens.Text(outside).empty());
+        EXPECT_NE(tokens.Text(outside).data(), nullptr);
+        EXPECT_NE(tokens.Name(outside).data(), nullptr);
+    }
+}
 
 struct LinkCase
 {

@@ -280,14 +280,17 @@ TEST(storeResultTable, StoredMarksSortingAndRemoval)
             ids << table.At(i).id;
         return ids.join(QLatin1Char(','));
     };
+    // In time order: 15.03., 20.03., 02.04. (not by the day-first texts).
     ASSERT_TRUE(table.Sort(u"endtime"));
-    EXPECT_EQ(order(), QStringLiteral("2,3,1")); // texts: 02.04. before 15.03.
+    EXPECT_EQ(order(), QStringLiteral("3,1,2"));
+    ASSERT_TRUE(table.Sort(u"endtime DESC"));
+    EXPECT_EQ(order(), QStringLiteral("2,1,3"));
     ASSERT_TRUE(table.Sort(u"curprice DESC"));
     EXPECT_EQ(order(), QStringLiteral("2,3,1"));
     ASSERT_TRUE(table.Sort(u"title,curprice"));
     EXPECT_EQ(order(), QStringLiteral("2,3,1")); // apfel, Birne, Lampe
     EXPECT_FALSE(table.Sort(u"title;DROP"));
-    EXPECT_EQ(resets, 3);
+    EXPECT_EQ(resets, 4);
 
     table.RemoveRow(1);
     EXPECT_FALSE(table.ContainsId("3"));

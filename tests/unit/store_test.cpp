@@ -575,6 +575,24 @@ TEST_F(storeSaving, PricesLoseTheirThousandsPointsAndStayExact)
     EXPECT_EQ(row.Values().curprice, QStringLiteral("1234,5"));
 }
 
+TEST_F(storeSaving, WithThePointAsDecimalSeparatorPricesKeepIt)
+{
+    struct Restore
+    {
+        ~Restore() { Amount::SetDecimalSeparator(QLatin1Char(',')); }
+    } restore;
+    Amount::SetDecimalSeparator(QLatin1Char('.'));
+    ArticleValues v = SampleArticle(QStringLiteral("1"));
+    v.curprice = QStringLiteral("12.50");
+    v.buynowprice = QStringLiteral("1000");
+    v.startprice = QStringLiteral("0.0001");
+    ASSERT_TRUE(articles().StoreArticle(v, 1, false));
+    StoredArticle row = storedRow(articles(), 1);
+    EXPECT_EQ(row.curprice, std::optional<qint64>(125000));
+    EXPECT_EQ(row.buynowprice, std::optional<qint64>(10000000));
+    EXPECT_EQ(row.startprice, std::optional<qint64>(1));
+}
+
 TEST_F(storeSaving, BidTextsWithoutACountAreStoredAsZero)
 {
     const std::pair<QString, qint64> cases[] = {

@@ -115,6 +115,13 @@ SiteServer::SiteServer(const SimOptions& options)
 
 SiteServer::~SiteServer() = default;
 
+void SiteServer::dropAcceptEncoding(const httplib::Request& request)
+{
+    // httplib decides on compression from the request it hands to the handler, and offers no
+    // switch of its own; the request object is the server's, not the client's.
+    const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
+}
+
 int SiteServer::bind()
 {
     m_server = std::make_unique<httplib::Server>();
@@ -132,6 +139,10 @@ int SiteServer::bind()
     // the simulator as written); a POST needs its body, which httplib reads only for routed handlers. The
     // login form is the only thing posted to the site.
     m_server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        // The site of that time sent its pages uncompressed. httplib would otherwise compress every
+        // answer with brotli at its slowest level for a client that accepts it (Qt's does), which
+        // costs far more than serving the page.
+        dropAcceptEncoding(request);
         if (request.method == "POST")
             return httplib::Server::HandlerResponse::Unhandled;
         handle(request, response);

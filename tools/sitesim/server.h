@@ -84,6 +84,7 @@ private:
     struct SellerSearch;
 
     void handle(const httplib::Request& request, httplib::Response& response);
+    static void dropAcceptEncoding(const httplib::Request& request);
     Reply route(const httplib::Request& request, const std::string& path, const std::string& rawQuery);
     Reply control(const std::string& path, const std::string& rawQuery);
     Reply resultList(const std::string& rawQuery, int64_t now);
