@@ -9,9 +9,9 @@ constexpr qsizetype RecordFieldLimit = 255;
 
 ArticleValues cutToRecord(ArticleValues v)
 {
-    for (QString* text : {&v.id, &v.title, &v.currency, &v.curprice, &v.buynowprice, &v.curbids, &v.endtime,
-                          &v.starttime, &v.amount, &v.seller, &v.highestbidder, &v.startprice, &v.category1,
-                          &v.category2, &v.subtitle, &v.region})
+    for (QString* text :
+         {&v.id, &v.title, &v.currency, &v.curprice, &v.buynowprice, &v.curbids, &v.endtime, &v.starttime, &v.amount,
+          &v.seller, &v.highestbidder, &v.startprice, &v.category1, &v.category2, &v.subtitle, &v.region})
         text->truncate(RecordFieldLimit);
     return v;
 }
@@ -38,7 +38,9 @@ ArticleValues RowToRecord(const StoredArticle& row)
 
 ArticleValues RowToRecord(const std::function<QVariant(int field)>& value)
 {
-    auto text = [&value](int field) { return value(field).toString(); };
+    auto text = [&value](int field) {
+        return value(field).toString();
+    };
     auto number = [&value](int field) {
         const QVariant v = value(field);
         return v.isNull() ? QString() : QString::number(v.toLongLong());
@@ -82,8 +84,7 @@ QList<int> RowsToSave(const QList<int>& marked, int current)
     return {current};
 }
 
-SaveResult SaveMarkedRows(ArticleTable& articles, ResultTable& table, const QList<int>& rows, int section,
-                          bool watched)
+SaveResult SaveMarkedRows(ArticleTable& articles, ResultTable& table, const QList<int>& rows, int section, bool watched)
 {
     SaveResult result;
     const bool toWatched = section == ReservedSection::Watched;

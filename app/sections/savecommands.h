@@ -15,12 +15,12 @@ class SecPanel;
 // The article list the save commands work on: the list the articles view shows.
 struct ArticleList
 {
-    ResultTable* results = nullptr;                // a search tab's result table; null for other lists
-    std::function<ArticleValues(int row)> record;  // other lists: the record of a row (RowToRecord)
-    std::function<void()> reopen;                  // other lists: read the rows again
-    QList<int> rows;                               // the marked rows in marking order, else the current one
+    ResultTable* results = nullptr;               // a search tab's result table; null for other lists
+    std::function<ArticleValues(int row)> record; // other lists: the record of a row (RowToRecord)
+    std::function<void()> reopen;                 // other lists: read the rows again
+    QList<int> rows;                              // the marked rows in marking order, else the current one
     int rowCount = 0;
-    bool watchedList = false;                      // the tab of "Beobachtete Artikel" itself
+    bool watchedList = false; // the tab of "Beobachtete Artikel" itself
 };
 
 // "Artikel speichern", "Artikel beobachten" and rows dropped on the section tree: each saves the

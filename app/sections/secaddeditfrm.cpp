@@ -26,8 +26,7 @@ QLineEdit* nameEdit(const char* name, QWidget* parent)
 
 } // namespace
 
-TsecAddEditfrm::TsecAddEditfrm(QWidget* parent)
-    : QDialog(parent)
+TsecAddEditfrm::TsecAddEditfrm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TsecAddEditfrm"));
     SetVerb(QString());

@@ -40,23 +40,23 @@ QString noteLine(QString note)
 
 } // namespace
 
-SecPanel::SecPanel(Services services, QWidget* parent)
-    : QWidget(parent), m_services(std::move(services))
+SecPanel::SecPanel(Services services, QWidget* parent) : QWidget(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("SecPanel"));
 
     SecOpenCmd = makeAction("SecOpenCmd", QStringLiteral("Öffnen"), QStringLiteral("Die markierte Sektion öffnen"));
     SecEditCmd = makeAction("SecEditCmd", QStringLiteral("Sektion bearbeiten..."),
                             QStringLiteral("Die markierte Sektion bearbeiten..."));
-    SecDeleteCmd =
-        makeAction("SecDeleteCmd", QStringLiteral("Sektion entfernen"), QStringLiteral("Die markierte Sektion löschen"));
+    SecDeleteCmd = makeAction("SecDeleteCmd", QStringLiteral("Sektion entfernen"),
+                              QStringLiteral("Die markierte Sektion löschen"));
     SecAddCmd = makeAction("SecAddCmd", QStringLiteral("Sektion hinzufügen..."),
                            QStringLiteral("Eine Sektion oder ein Sektionsordner hinzufügen..."));
     SecUpdateCmd = makeAction("SecUpdateCmd", QStringLiteral("Sektion aktualisieren"),
                               QStringLiteral("Die Artikel der markierten Sektion aktualisieren"));
-    SecUpdateNonCurrent = makeAction("SecUpdateNonCurrent", QStringLiteral("Diese unvollständigen Artikel aktualisieren"),
-                                     QStringLiteral("Die unvollständigen, abgelaufenen Artikel der markierten Sektion "
-                                                    "aktualisieren"));
+    SecUpdateNonCurrent =
+        makeAction("SecUpdateNonCurrent", QStringLiteral("Diese unvollständigen Artikel aktualisieren"),
+                   QStringLiteral("Die unvollständigen, abgelaufenen Artikel der markierten Sektion "
+                                  "aktualisieren"));
     ReReadSectionsCmd = makeAction("ReReadSectionsCmd", QStringLiteral("Sektionen neu laden"),
                                    QStringLiteral("Die Liste der Sektionen neu laden"));
     EditSectionsCmd = makeAction("EditSectionsCmd", QStringLiteral("Bearbeiten"), QString());
@@ -396,7 +396,8 @@ std::optional<SectionChoice> SecPanel::RunSaveDialog(const SaveDialogForm& form,
         ShowNoteHint(tree);
         popupMenu(pos, &dialog);
     });
-    connect(&dialog, &TSavefrm::EditMenuRequested, this, [this, &dialog](const QPoint& pos) { popupMenu(pos, &dialog); });
+    connect(&dialog, &TSavefrm::EditMenuRequested, this,
+            [this, &dialog](const QPoint& pos) { popupMenu(pos, &dialog); });
 
     // The section commands act on the dialog's tree from here on.
     m_saveDialog = &dialog;

@@ -29,9 +29,9 @@ struct SectionChoice
 struct SaveDialogForm
 {
     bool choosing = false;
-    QString label;             // choosing form: the label above the tree (empty keeps the save dialog's)
-    bool watchVisible = true;  // choosing form: whether the watch box is shown
-    bool watch = false;        // the watch box's state when the dialog opens
+    QString label;            // choosing form: the label above the tree (empty keeps the save dialog's)
+    bool watchVisible = true; // choosing form: whether the watch box is shown
+    bool watch = false;       // the watch box's state when the dialog opens
 };
 
 // The section panel `SecPanel` at the left of the article lists: a header with the close button,

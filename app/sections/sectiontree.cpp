@@ -31,9 +31,12 @@ QIcon pictureIcon(int picture)
 {
     QStyle* style = QApplication::style();
     switch (picture) {
-    case SectionPicture::Group: return style->standardIcon(QStyle::SP_DirHomeIcon);
-    case SectionPicture::Folder: return style->standardIcon(QStyle::SP_DirIcon);
-    default: return style->standardIcon(QStyle::SP_FileIcon);
+    case SectionPicture::Group:
+        return style->standardIcon(QStyle::SP_DirHomeIcon);
+    case SectionPicture::Folder:
+        return style->standardIcon(QStyle::SP_DirIcon);
+    default:
+        return style->standardIcon(QStyle::SP_FileIcon);
     }
 }
 
@@ -111,8 +114,7 @@ QList<SectionPlacement> PlaceSections(const QList<SectionRow>& rows)
     return placed;
 }
 
-TSectionTree::TSectionTree(QWidget* parent)
-    : QTreeView(parent), m_model(new QStandardItemModel(this))
+TSectionTree::TSectionTree(QWidget* parent) : QTreeView(parent), m_model(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("Sections"));
     setModel(m_model);

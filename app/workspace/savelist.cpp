@@ -22,7 +22,9 @@ std::optional<ArticleList> ActiveArticleList(TSearchTabs& tabs)
         list.record = [&source](int row) {
             return RowToRecord([&source, row](int field) { return source.Value(row, field); });
         };
-        list.reopen = [&source] { source.Reload(); };
+        list.reopen = [&source] {
+            source.Reload();
+        };
     }
     const TFindInfo* info = tabs.ActiveInfo();
     list.watchedList = info && info->Kind == ReservedSection::Watched;

@@ -47,12 +47,18 @@ public:
     QVariant Value(int row, int field) const override
     {
         switch (field) {
-        case ArticleField::Id: return m_ids.at(row);
-        case ArticleField::Title: return QString(QStringLiteral("Gespeichert ") + m_ids.at(row));
-        case ArticleField::CurrencyId: return 4;
-        case ArticleField::CurPrice: return qint64(99000);
-        case ArticleField::EndTime: return QStringLiteral("2005-03-20 18:00:00");
-        default: return {};
+        case ArticleField::Id:
+            return m_ids.at(row);
+        case ArticleField::Title:
+            return QString(QStringLiteral("Gespeichert ") + m_ids.at(row));
+        case ArticleField::CurrencyId:
+            return 4;
+        case ArticleField::CurPrice:
+            return qint64(99000);
+        case ArticleField::EndTime:
+            return QStringLiteral("2005-03-20 18:00:00");
+        default:
+            return {};
         }
     }
     bool OverDatabase() const override { return true; }
@@ -148,7 +154,8 @@ private slots:
         m_f = std::make_unique<WindowFixture>(Now);
         QVERIFY(m_f->ok);
         m_answer = nullptr;
-        panel().SetDialogRunner([this](QDialog& dialog) { return m_answer ? m_answer(dialog) : int(QDialog::Rejected); });
+        panel().SetDialogRunner(
+            [this](QDialog& dialog) { return m_answer ? m_answer(dialog) : int(QDialog::Rejected); });
         window().resize(1000, 700);
         window().show();
     }
@@ -252,7 +259,9 @@ private slots:
         addSection(QStringLiteral("Ziel"));
         addSearchTab({QStringLiteral("41")});
         grid().SetCurrentRow(0);
-        m_answer = [](QDialog&) { return int(QDialog::Rejected); };
+        m_answer = [](QDialog&) {
+            return int(QDialog::Rejected);
+        };
         trigger(actions().AuctionSaveCmd);
         QVERIFY(!stored(41));
     }
@@ -332,7 +341,8 @@ private slots:
         window().close();
         QCOMPARE(window().Settings().Get(KorKeys::SecLastSel), section);
 
-        m_f->window = std::make_unique<Tmainfrm>(Tmainfrm::Services{m_f->dir->Path(), &m_f->secrets, &FakePage::Create});
+        m_f->window =
+            std::make_unique<Tmainfrm>(Tmainfrm::Services{m_f->dir->Path(), &m_f->secrets, &FakePage::Create});
         QVERIFY(window().StartUp());
         QCOMPARE(panel().MainTree().SelectedNumber(), std::optional<int>(section));
         QVERIFY(panel().MainTree().isExpanded(panel().MainTree().UserEntry(folder)->index()));

@@ -213,9 +213,8 @@ private slots:
         add(QStringLiteral("zwei"), folder);
         add(QStringLiteral("eins"), folder);
         reload();
-        QCOMPARE(childTexts(tree().Root()),
-                 (QStringList{QStringLiteral("Äpfel"), QStringLiteral("Birnen"), QStringLiteral("mitte"),
-                              QStringLiteral("Zeta")}));
+        QCOMPARE(childTexts(tree().Root()), (QStringList{QStringLiteral("Äpfel"), QStringLiteral("Birnen"),
+                                                         QStringLiteral("mitte"), QStringLiteral("Zeta")}));
         QCOMPARE(childTexts(tree().UserEntry(folder)), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
         QCOMPARE(tree().Model()->item(0)->text(), QStringLiteral("Meine Artikel"));
         QCOMPARE(tree().Model()->item(1)->text(), QStringLiteral("Sektionen"));
@@ -313,13 +312,19 @@ private slots:
         answerNext([&](QDialog& dialog) {
             auto* save = qobject_cast<TSavefrm*>(&dialog);
             m_panel->UpdateActions();
-            [&] { QVERIFY(!m_panel->SecOpenCmd->isEnabled()); }();
+            [&] {
+                QVERIFY(!m_panel->SecOpenCmd->isEnabled());
+            }();
             selectNumber(*save->SaveSections, folder);
             m_panel->UpdateActions();
-            [&] { QVERIFY(m_panel->SecEditCmd->isEnabled()); }();
+            [&] {
+                QVERIFY(m_panel->SecEditCmd->isEnabled());
+            }();
             save->SaveSections->Select(save->SaveSections->FixedNode(-3));
             m_panel->UpdateActions();
-            [&] { QVERIFY(!m_panel->SecEditCmd->isEnabled()); }();
+            [&] {
+                QVERIFY(!m_panel->SecEditCmd->isEnabled());
+            }();
             checked = true;
             return int(QDialog::Rejected);
         });
@@ -348,11 +353,13 @@ private slots:
         QTest::addColumn<QString>("selected"); // "section", "folder", "nothing" or a fixed number
         QTest::addColumn<QString>("folderText");
         QTest::addColumn<QString>("parent"); // "folder" or "0"
-        QTest::newRow("a section in a folder") << QStringLiteral("section") << QStringLiteral("Sammeln")
-                                               << QStringLiteral("folder");
-        QTest::newRow("the folder") << QStringLiteral("folder") << QStringLiteral("Sammeln") << QStringLiteral("folder");
+        QTest::newRow("a section in a folder")
+            << QStringLiteral("section") << QStringLiteral("Sammeln") << QStringLiteral("folder");
+        QTest::newRow("the folder") << QStringLiteral("folder") << QStringLiteral("Sammeln")
+                                    << QStringLiteral("folder");
         QTest::newRow("Meine Artikel") << QStringLiteral("-1") << QStringLiteral("Sektionen") << QStringLiteral("0");
-        QTest::newRow("Beobachtete Artikel") << QStringLiteral("-2") << QStringLiteral("Sektionen") << QStringLiteral("0");
+        QTest::newRow("Beobachtete Artikel")
+            << QStringLiteral("-2") << QStringLiteral("Sektionen") << QStringLiteral("0");
         QTest::newRow("Meine Verkäufe") << QStringLiteral("-3") << QStringLiteral("Sektionen") << QStringLiteral("0");
         QTest::newRow("Sektionen") << QStringLiteral("-4") << QStringLiteral("Sektionen") << QStringLiteral("0");
         QTest::newRow("nothing") << QStringLiteral("nothing") << QStringLiteral("Sektionen") << QStringLiteral("0");
@@ -388,7 +395,8 @@ private slots:
         QCOMPARE(title, QStringLiteral("Sektion hinzufügen"));
         const QString quoted = QLatin1Char('"') + folderText + QLatin1Char('"');
         QCOMPARE(newFolderCaption, QStringLiteral("Neuen Unter&ordner von ") + quoted + QStringLiteral(" erstellen"));
-        QCOMPARE(subSectionCaption, QStringLiteral("&Untersektion von Ordner ") + quoted + QStringLiteral(" erstellen"));
+        QCOMPARE(subSectionCaption,
+                 QStringLiteral("&Untersektion von Ordner ") + quoted + QStringLiteral(" erstellen"));
 
         const std::optional<QList<SectionRow>> rows = sections().Sections();
         QVERIFY(rows);
@@ -676,8 +684,12 @@ private slots:
             auto& save = static_cast<TSavefrm&>(dialog);
             title = save.windowTitle();
             okAtStart = save.OKBtn->isEnabled();
-            [&] { QCOMPARE(save.SelectedSection(), std::optional<int>(section)); }();
-            [&] { QVERIFY(save.chkWatch->isVisible() || !save.chkWatch->isHidden()); }();
+            [&] {
+                QCOMPARE(save.SelectedSection(), std::optional<int>(section));
+            }();
+            [&] {
+                QVERIFY(save.chkWatch->isVisible() || !save.chkWatch->isHidden());
+            }();
             save.chkWatch->setChecked(true);
             return int(QDialog::Accepted);
         });
@@ -732,7 +744,8 @@ private slots:
         answerNext([&](QDialog& dialog) {
             auto& save = static_cast<TSavefrm&>(dialog);
             selectNumber(*save.SaveSections, -4);
-            answerSectionDialog([](TsecAddEditfrm& form) { form.edSubSection->setText(QStringLiteral("Neu im Dialog")); });
+            answerSectionDialog(
+                [](TsecAddEditfrm& form) { form.edSubSection->setText(QStringLiteral("Neu im Dialog")); });
             m_panel->SecAddCmd->trigger();
             [&] {
                 QCOMPARE(childTexts(save.SaveSections->Root()),

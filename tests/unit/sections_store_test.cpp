@@ -72,10 +72,8 @@ TEST(sectionPlacement, EntriesWithoutReachableParentEndBelowTheRoot)
 {
     // 5 names a parent that does not exist; 6 and 7 are each other's parents; 8 hangs below 7.
     const QList<SectionRow> rows = {
-        {1, QStringLiteral("A"), 0, 1},
-        {7, QStringLiteral("Kreis 2"), 6, 1},
-        {8, QStringLiteral("Unter Kreis"), 7, 2},
-        {6, QStringLiteral("Kreis 1"), 7, 1},
+        {1, QStringLiteral("A"), 0, 1},           {7, QStringLiteral("Kreis 2"), 6, 1},
+        {8, QStringLiteral("Unter Kreis"), 7, 2}, {6, QStringLiteral("Kreis 1"), 7, 1},
         {5, QStringLiteral("Waise"), 99, 2},
     };
     const QList<SectionPlacement> placed = PlaceSections(rows);
@@ -114,7 +112,8 @@ TEST_F(sectionPath, FixedPlacesAndNoSectionHaveFixedTexts)
 {
     EXPECT_EQ(SectionPath(store.Sections(), QStringLiteral("-2"), true),
               QStringLiteral("Meine Artikel > Beobachtete Artikel"));
-    EXPECT_EQ(SectionPath(store.Sections(), QStringLiteral("-3"), true), QStringLiteral("Meine Artikel > Meine Verkäufe"));
+    EXPECT_EQ(SectionPath(store.Sections(), QStringLiteral("-3"), true),
+              QStringLiteral("Meine Artikel > Meine Verkäufe"));
     EXPECT_EQ(SectionPath(store.Sections(), QString(), true), QString());
     EXPECT_EQ(SectionPath(store.Sections(), QStringLiteral("0"), true), QString());
     EXPECT_TRUE(services.messages.Empty());
