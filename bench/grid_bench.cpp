@@ -79,6 +79,7 @@ struct World
             return;
         dir.CopyFromDist(QStringLiteral("rules.so"));
         dir.CopyFromDist(QStringLiteral("db.sqlite"));
+        QFile::remove(dir.File(QStringLiteral("rules.ini")));
         QFile::copy(simDir.File(QStringLiteral("rules.ini")), dir.File(QStringLiteral("rules.ini")));
         dir.Write(QStringLiteral("kor.ini"),
                   QByteArray("[Main]\nLastUpdateCheck=99999\nCheckUpdateDays=0\n[Dimensions]\nLeft=0\nTop=0\n"

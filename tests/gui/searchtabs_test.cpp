@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(pages.count(), 0);
         QVERIFY(tabs().SearchInfos().isEmpty());
         QCOMPARE(pageBox().count(), 0);
-        QCOMPARE(window().StatusText(), QStringLiteral(" "));
+        QVERIFY(window().StatusText().trimmed().isEmpty());
         window().UpdateActions();
         QVERIFY(!window().Actions().FindCloseSearchCmd->isEnabled());
     }

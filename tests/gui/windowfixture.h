@@ -18,16 +18,17 @@
 class WindowFixture final
 {
 public:
-    // `rulesIni`: a rules.ini to use (the simulator's); empty for the built one.
+    // `rulesIni`: a rules.ini to use (the simulator's); empty for one that reaches no site.
     explicit WindowFixture(const QDateTime& now, const QString& rulesIni = QString())
     {
         services.clock.Set(now);
         dir = std::make_unique<TempProgramDir>();
         ok = dir->CopyFromDist(QStringLiteral("rules.so")) && dir->CopyFromDist(QStringLiteral("db.sqlite"));
-        if (rulesIni.isEmpty())
-            ok = ok && dir->CopyFromDist(QStringLiteral("rules.ini"));
-        else
+        // The directory comes with a rules.ini on a closed loopback port; the simulator's replaces it.
+        if (!rulesIni.isEmpty()) {
+            QFile::remove(dir->File(QStringLiteral("rules.ini")));
             ok = ok && QFile::copy(rulesIni, dir->File(QStringLiteral("rules.ini")));
+        }
         const QString yesterday = DayNumberText(now.addDays(-1), QLatin1Char(','));
         dir->Write(QStringLiteral("kor.ini"),
                    (QStringLiteral("[Main]\nLastUpdateCheck=") + yesterday +
