@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -57,13 +59,40 @@ bool haveWidgets()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// How long the kept window stays in sight after an operation, waiting for the next one.
+constexpr int HideDelayMs = 150;
+// The bar follows the work at most this often.
+constexpr int BarIntervalMs = 40;
+
+// The window kept between operations. It is the module's code: it goes when the module is unloaded
+// (the update centre replaces the file), while the application still runs.
+QPointer<TForm1> g_kept;
+
+struct KeptWindowReaper
+{
+    ~KeptWindowReaper()
+    {
+        if (g_kept && QCoreApplication::instance())
+            delete g_kept.data();
+    }
+};
+KeptWindowReaper g_windowReaper;
+
 } // namespace
 
 IProgressView* CreateProgressWindow()
 {
-    if (haveWidgets())
-        return new TForm1();
-    return new SilentProgress();
+    if (!haveWidgets())
+        return new SilentProgress();
+    if (g_kept && !g_kept->InUse()) {
+        g_kept->Restart();
+        return g_kept.data();
+    }
+    // Operations do not overlap; should one start inside another, it gets a window of its own.
+    auto* form = new TForm1();
+    if (!g_kept)
+        g_kept = form;
+    return form;
 }
 
 IMessageSink& DefaultModuleSink()
@@ -100,17 +129,63 @@ TForm1::TForm1()
     CancelBtn->setGeometry(124, 96, 80, 26);
     connect(CancelBtn, &QPushButton::clicked, this, [] { CancelCurrentOperation(); });
 
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setSingleShot(true);
+    connect(m_statusTimer, &QTimer::timeout, this, &TForm1::showStatus);
+
+    m_hideTimer = new QTimer(this);
+    m_hideTimer->setSingleShot(true);
+    m_hideTimer->setInterval(HideDelayMs);
+    connect(m_hideTimer, &QTimer::timeout, this, &TForm1::hideIfIdle);
+
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
 }
 
+void TForm1::Restart()
+{
+    m_hideTimer->stop();
+    m_inUse = true;
+    setWindowTitle(QStringLiteral("Suche läuft..."));
+    m_status.clear();
+    m_statusClock.invalidate();
+    showStatus();
+    m_maximum = 100;
+    m_position = 0;
+    m_barClock.invalidate();
+    m_sincePump.invalidate();
+    syncBar();
+}
+
+void TForm1::hideIfIdle()
+{
+    if (!m_inUse)
+        hide();
+}
+
 TForm1::~TForm1() = default;
 
 void TForm1::SetStatus(const QString& text)
 {
-    lblStatus->setText(text);
+    // The fetcher reports several steps per page within a millisecond; the label shows the latest
+    // at most every BarIntervalMs, and the last one of a burst a moment later.
+    m_status = text;
+    if (!m_statusClock.isValid() || m_statusClock.elapsed() >= BarIntervalMs) {
+        showStatus();
+        return;
+    }
+    if (!m_statusTimer->isActive())
+        m_statusTimer->start(BarIntervalMs - static_cast<int>(m_statusClock.elapsed()));
+}
+
+void TForm1::showStatus()
+{
+    m_statusTimer->stop();
+    m_statusClock.start();
+    if (lblStatus->text() != m_status)
+        lblStatus->setText(m_status);
 }
 
 void TForm1::SetTitle(const QString& title)
@@ -132,6 +207,11 @@ void TForm1::SetPosition(int position)
 
 void TForm1::syncBar()
 {
+    // A bar painted more often than the eye follows costs more than the page it shows: the bar
+    // repaints itself at once on every change.
+    if (m_barClock.isValid() && m_barClock.elapsed() < BarIntervalMs)
+        return;
+    m_barClock.start();
     Progress->setMaximum(m_maximum > 0 ? m_maximum : 1);
     Progress->setValue(std::min(m_position, Progress->maximum()));
 }
@@ -167,6 +247,11 @@ void TForm1::Release()
     m_http->OnStatus = nullptr;
     m_http->OnRedirect = nullptr;
     m_http->OnRequestComplete = nullptr;
+    m_inUse = false;
+    if (this == g_kept.data()) {
+        m_hideTimer->start();
+        return;
+    }
     hide();
     deleteLater();
 }

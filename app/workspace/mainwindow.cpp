@@ -19,6 +19,7 @@
 #include "savelist.h"
 #include "secpanel.h"
 #include "sectionpath.h"
+#include "storedcommands.h"
 #include "sectiontree.h"
 #include "secretstore.h"
 #include "services.h"
@@ -112,6 +113,7 @@ Tmainfrm::Tmainfrm(Services services)
     m_pendingActions.removeAll(m_actions->ManageFavsCmd);
     m_pendingActions.removeAll(m_actions->AddToFavsCmd);
     wireAnalysis();
+    wireStoredViews();
 
     m_sTimer = new QTimer(this);
     m_sTimer->setInterval(500);
@@ -379,6 +381,15 @@ void Tmainfrm::wireSections()
     UpdateActions();
 }
 
+void Tmainfrm::wireStoredViews()
+{
+    m_storedCommands = new TStoredCommands(*this, *m_searchTabs, *m_secPanel, this);
+    MainActions& a = *m_actions;
+    for (QAction* ready : {a.FindNewDBSearch, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd, a.ViewWatchLstCmd})
+        m_pendingActions.removeAll(ready);
+    UpdateActions();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
@@ -548,13 +559,8 @@ void Tmainfrm::askForUpdate()
                        "(dauert auch nicht lange)?\nSpäter auch über Suche|Nach Aktualisierungen suchen..."),
         MessageButtons::YesNo);
     if (answer == MessageAnswer::Yes) {
-        // Without an update centre to open, a "Ja" cannot be done: the reminder stays due.
-        const bool centreListens = isSignalConnected(QMetaMethod::fromSignal(&Tmainfrm::UpdateCentreRequested));
-        if (!centreListens && !m_actions->FindUpdateCmd->isEnabled())
-            return;
         emit UpdateCentreRequested();
-        if (!centreListens)
-            m_actions->FindUpdateCmd->trigger();
+        FindUpdateCmdExecute();
     }
     m_settings->Set(KorKeys::LastUpdateCheck, DayNumberText(HostServices::Clock().Now(), m_decimalSeparator));
 }
@@ -956,6 +962,8 @@ void Tmainfrm::UpdateActions()
         m_saveCommands->UpdateActions();
     if (m_findCommands)
         m_findCommands->UpdateActions();
+    if (m_storedCommands)
+        m_storedCommands->UpdateActions();
     a.StartAlarmCmd->setEnabled(QFileInfo::exists(InstalledFile(QStringLiteral("alarm"))));
     a.TrackArticleCmd->setEnabled(trackArticleEnabled());
 }

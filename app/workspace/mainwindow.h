@@ -29,6 +29,7 @@ class ArticleStore;
 class ReferenceData;
 class SecPanel;
 class TSaveCommands;
+class TStoredCommands;
 class MainWindowHost;
 class TBrowserView;
 class TSearchTabs;
@@ -155,6 +156,8 @@ public:
     void ImportCmdExecute();
     void BrowserLoginCmdExecute();
     void BrowserImportCmdExecute();
+    // The stored-article tabs, the database search and refreshing.
+    TStoredCommands& StoredCommands() { return *m_storedCommands; }
 
 signals:
     void ColumnLayoutChanged();
@@ -178,6 +181,7 @@ private:
     void wireSections();
     void wireSearchTabs();
     void wireAnalysis();
+    void wireStoredViews();
     void restorePlacement();
     void askForUpdate();
     void migrateOldPassword();
@@ -220,6 +224,7 @@ private:
     QWidget* m_sectionPanel = nullptr;
     SecPanel* m_secPanel = nullptr;
     TSaveCommands* m_saveCommands = nullptr;
+    TStoredCommands* m_storedCommands = nullptr;
     QTabWidget* m_pages = nullptr;
     TBrowserView* m_browser = nullptr;
     TStatisticsView* m_statistics = nullptr;

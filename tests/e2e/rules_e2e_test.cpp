@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
@@ -529,6 +530,41 @@ TEST_F(RulesEndToEnd, RefusedAuthenticationIsRetriedAtMostFourTimes)
     EXPECT_EQ(Requests() - before, 3);
     EXPECT_EQ(table.Rows().size(), 100u);
     EXPECT_TRUE(services.messages.Empty());
+}
+
+TEST_F(RulesEndToEnd, ArticleReadsOneAfterAnotherShareOneProgressWindowThatGoesAfterwards)
+{
+    auto windows = [] {
+        QList<QWidget*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("TForm1"))
+                found << w;
+        return found;
+    };
+    for (int k = 0; k < 3; ++k) {
+        TNewUpdAuction record;
+        record.id = catalogue[static_cast<std::size_t>(k)].number;
+        EXPECT_EQ(VINDARO_RESOLVE(*plugin, UpdEbayArticlePnt)(&record, &currencies, &regions), 1);
+        EXPECT_FALSE(record.id.empty());
+        ASSERT_EQ(windows().size(), 1);
+        EXPECT_TRUE(windows().front()->isVisible()); // no flicker between two reads
+    }
+    // Each operation starts the window as new.
+    QWidget* window = windows().front();
+    window->setWindowTitle(QStringLiteral("alt"));
+    TNewUpdAuction record;
+    record.id = catalogue.front().number;
+    QString titleDuringRead;
+    QTimer::singleShot(0, [&] { titleDuringRead = window->windowTitle(); });
+    Control("/_sim/fault?latency=100&scope=/ws/");
+    VINDARO_RESOLVE(*plugin, UpdEbayArticlePnt)(&record, &currencies, &regions);
+    EXPECT_EQ(titleDuringRead, QStringLiteral("Suche läuft..."));
+    // Out of sight once no read follows.
+    QElapsedTimer waited;
+    waited.start();
+    while (window->isVisible() && waited.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(RulesEndToEnd, CancelDuringAnArticleReadReturnsZero)

@@ -86,7 +86,7 @@ private:
         m_sim = std::make_unique<SimLauncher>(VINDARO_SITESIM, std::vector<std::string>{"--seed", "5"},
                                               m_dir->Path().toStdString());
         QVERIFY2(m_sim->start(), m_sim->error().c_str());
-        m_dir->Write(qs("kor.ini"), (qs("[Main]\nCheckUpdateDays=0\n") + extraMain + qs("\n") + sections).toUtf8());
+        m_dir->Write(qs("kor.ini"), (qs("[Main]\nLastUpdateCheck=99999\nCheckUpdateDays=0\n") + extraMain + qs("\n") + sections).toUtf8());
     }
 
     std::unique_ptr<Tmainfrm> startWindow()

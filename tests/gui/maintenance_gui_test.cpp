@@ -104,7 +104,7 @@ private:
     std::unique_ptr<Tmainfrm> makeWindow(const QString& lastCheck)
     {
         m_dir = std::make_unique<TempProgramDir>();
-        for (const char* file : {"rules.so", "rules.ini", "db.sqlite"})
+        for (const char* file : {"rules.so", "db.sqlite"})
             [&] {
                 QVERIFY(m_dir->CopyFromDist(QString::fromLatin1(file)));
             }();

@@ -13,6 +13,8 @@
 #include "browserview.h"
 #include "statisticsview.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QFile>
 #include <QComboBox>
 #include <QLabel>
@@ -474,26 +476,23 @@ private slots:
         QVERIFY(window->Actions().StartAlarmCmd->isEnabled());
     }
 
-    void yesToTheUpdateQuestionKeepsTheReminderWithoutAnUpdateCentre()
+    void yesToTheUpdateQuestionOpensTheUpdateCentre()
     {
         makeDir();
-        m_services->messages.Answer(MessageAnswer::Yes);
-        {
-            auto window = makeWindow();
-            QVERIFY(window->StartUp());
-            QCOMPARE(questionsAsked(), 1);
-        }
-        QVERIFY(!SettingsFile(m_dir->File(QStringLiteral("kor.ini"))).Has(KorKeys::LastUpdateCheck));
-
-        // With an update centre, "Ja" opens it and the reminder starts anew.
+        // "Ja" opens the update centre and the reminder starts anew.
         m_services->messages.Answer(MessageAnswer::Yes);
         auto window = makeWindow();
-        int opened = 0;
-        connect(window.get(), &Tmainfrm::UpdateCentreRequested, this, [&opened] { ++opened; });
+        int requested = 0;
+        QPointer<QDialog> opened;
+        connect(window.get(), &Tmainfrm::UpdateCentreRequested, this, [&requested] { ++requested; });
+        connect(window.get(), &Tmainfrm::UpdateCentreOpened, this, [&opened](QDialog* d) { opened = d; });
         QVERIFY(window->StartUp());
-        QCOMPARE(opened, 1);
+        QCOMPARE(questionsAsked(), 1);
+        QCOMPARE(requested, 1);
+        QVERIFY(opened);
         const QString written = SettingsFile(m_dir->File(QStringLiteral("kor.ini"))).Get(KorKeys::LastUpdateCheck);
         QCOMPARE(*ParseDayNumber(written), DayNumber(Now));
+        opened->reject();
     }
 
     void hintsGoToTheMessagePanel()

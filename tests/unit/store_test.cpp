@@ -456,6 +456,23 @@ TEST_F(storeSearch, EachCriterionNarrowsTheList)
     }
 }
 
+TEST_F(storeSearch, TextWithQuotesAndWildcardsIsFoundAsTyped)
+{
+    ArticleValues quoted = SampleArticle(QStringLiteral("5"));
+    quoted.title = QStringLiteral("Peter's Uhr 100%");
+    ASSERT_TRUE(articles().StoreArticle(quoted, 7, false));
+    for (const char16_t* text : {u"Peter's", u"peter's uhr", u"100%"}) {
+        ArticleSearch search;
+        search.text = QString::fromUtf16(text);
+        const std::optional<ArticleQuery> query = ArticleQuery::DatabaseSearch(search);
+        ASSERT_TRUE(query);
+        EXPECT_EQ(idsOf(articles(), *query), Ids{5});
+    }
+    ArticleSearch wildcard;
+    wildcard.text = QStringLiteral("_"); // no wildcard: no title holds an underscore
+    EXPECT_TRUE(idsOf(articles(), *ArticleQuery::DatabaseSearch(wildcard)).isEmpty());
+}
+
 TEST_F(storeSearch, UnreadableCriterionIsAnErrorNotAnEmptyList)
 {
     const std::function<void(ArticleSearch&)> cases[] = {

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "articlequery.h"
+#include "refreshrun.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MainActions;
+class QLabel;
+class QProgressBar;
+class QToolButton;
+class SecPanel;
+class TSearchTabs;
+class TStoredTabs;
+class Tmainfrm;
+
+// The stop and gauge panels of the status bar while a refresh run goes through a statement.
+class TRefreshPanels final : public QObject, public IRefreshProgress
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TRefreshPanels)
+
+public:
+    explicit TRefreshPanels(Tmainfrm& window);
+    ~TRefreshPanels() override;
+
+    void ShowStatus(const QString& text) override;
+    void ShowStopAndGauge() override;
+    void SetGaugePosition(int position) override;
+    void HideStopAndGauge() override;
+
+    QToolButton* StopPanel() const { return m_stop; }
+    QProgressBar* GaugePanel() const { return m_gauge; }
+
+signals:
+    void StopClicked();
+
+private:
+    Tmainfrm& m_window;
+    QToolButton* m_stop = nullptr;
+    QProgressBar* m_gauge = nullptr;
+};
+
+// The commands of the stored-article views and of refreshing, wired into the main window: opening
+// sections and the watched articles into tabs, the database search, the note of an article, and
+// the four refresh commands with the busy lock and the status-bar panels.
+class TStoredCommands final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TStoredCommands)
+
+public:
+    // The database search's dialog: the criteria, or nothing when it was not confirmed.
+    using SearchDialog = std::function<std::optional<ArticleSearch>()>;
+
+    TStoredCommands(Tmainfrm& window, TSearchTabs& tabs, SecPanel& sections, QObject* parent = nullptr);
+    ~TStoredCommands() override;
+
+    TStoredTabs& StoredTabs() const { return *m_storedTabs; }
+    RefreshRun& Run() const { return *m_run; }
+    TRefreshPanels& Panels() const { return *m_panels; }
+    // Replaces the search dialog (tests give the criteria directly).
+    void SetSearchDialog(SearchDialog dialog) { m_dialog = std::move(dialog); }
+
+    void SecOpenCmdExecute(int number);
+    void ViewWatchLstCmdExecute();
+    void FindNewDBSearchExecute();
+    void EditNoteCmdExecute();
+    void AuctionUpdateCmdExecute();
+    void UpdateNonCurrentCmdExecute();
+    void SecUpdateCmdExecute();
+    void SecUpdateNonCurrentExecute();
+
+    // The enabling of the commands here (runs with the main window's idle update).
+    void UpdateActions();
+
+private:
+    std::optional<ArticleSearch> runDialog();
+    void runStatement(const ArticleQuery& statement);
+    std::optional<RefreshNode> selectedNode() const;
+
+    Tmainfrm& m_window;
+    TSearchTabs& m_tabs;
+    SecPanel& m_sections;
+    MainActions& m_actions;
+    std::unique_ptr<TStoredTabs> m_storedTabs;
+    TRefreshPanels* m_panels = nullptr;
+    std::unique_ptr<RefreshRun> m_run;
+    SearchDialog m_dialog;
+};

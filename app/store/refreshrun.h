@@ -1,0 +1,134 @@
+#pragma once
+
+#include "articlequery.h"
+#include "articlevalues.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class ArticleTable;
+class CurrMemData;
+class RegionMemData;
+class ResultTable;
+class TTestPlugIn;
+
+// What a refresh run shows while it runs. The main window's status bar implements it: the message
+// panel, and the stop and gauge panels that exist only while a run over a statement goes on. A
+// click on the stop panel calls RefreshRun::Cancel.
+class IRefreshProgress
+{
+public:
+    virtual ~IRefreshProgress() = default;
+
+    virtual void ShowStatus(const QString& text) = 0;
+    virtual void ShowStopAndGauge() = 0;
+    // 0 to 100.
+    virtual void SetGaugePosition(int position) = 0;
+    virtual void HideStopAndGauge() = 0;
+};
+
+// The tree node a section command works on, as the section tree reports it.
+struct RefreshNode
+{
+    int number = 0; // a section, or a reserved number (-1 .. -4)
+    bool folder = false;
+};
+
+// The statements and enabling of the refresh commands.
+namespace RefreshCommands {
+// "Sektion aktualisieren": every article of the node (the watched ones of every section for -2).
+ArticleQuery SecUpdateCmd(int node);
+// "Diese unvollständigen Artikel aktualisieren": the node's ended articles whose data is not final.
+ArticleQuery SecUpdateNonCurrent(int node);
+// "Alle unvollständigen Artikel aktualisieren".
+ArticleQuery UpdateNonCurrentCmd();
+
+// Both section commands: a node that holds articles ("Meine Artikel", "Sektionen" and folders do
+// not), no open save dialog, no run going on.
+bool SecUpdateCmdEnabled(const std::optional<RefreshNode>& selected, bool saveDialogOpen, bool running);
+// "Artikel aktualisieren...": the article view shows a list with rows, no run going on.
+bool AuctionUpdateCmdEnabled(bool articleViewShown, int rowCount, bool running);
+// The rows a refresh of the marked rows takes, by position in the list: with none or one marked,
+// the current row counts as marked too and only the first of them (in list order) is refreshed;
+// with more, every marked row. Positions come back in list order.
+QList<int> RowsToRefresh(const QList<int>& marked, int current);
+} // namespace RefreshCommands
+
+// A refresh run: reads the article pages of stored articles or of list rows again through the site
+// module's UpdEbayArticlePnt and writes the new values into the rows, one article after another on
+// the calling (user-interface) thread. Each module call shows the module's progress window, which
+// lets events run, so the stop panel's click (Cancel) arrives during a call and ends the run after
+// that article; the module's own Cancel ends the run at once.
+//
+// While a run goes on, Running() is true and BusyChanged tells the main window to hold its busy
+// lock. After every run, ArticlesChanged tells it to refresh the status-bar count and to re-read the
+// lists over the database.
+class RefreshRun final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RefreshRun)
+
+public:
+    enum class Outcome
+    {
+        Completed,   // every article was handled (also after the module's own Cancel)
+        Cancelled,   // the stop panel ended the run
+        NothingToDo, // the statement selected no article
+        Failed,      // the module or the store failed; the text was shown
+    };
+
+    struct Result
+    {
+        Outcome outcome = Outcome::Completed;
+        int handled = 0;   // articles whose module call finished
+        int refreshed = 0; // articles written with new values
+    };
+
+    // The tables stay the caller's and must outlive the run.
+    RefreshRun(TTestPlugIn& module, ArticleTable& articles, CurrMemData& currencies, RegionMemData& regions,
+               IRefreshProgress& progress, QObject* parent = nullptr);
+    ~RefreshRun() override;
+
+    // Refreshes every article a statement selects, with the texts "Aktualisiere Artikel n von N",
+    // the stop panel and the gauge; ends with "Aktualisierung abgeschlossen" or
+    // "Aktualisierung nach n Artikeln vom Benutzer abgebrochen" (or "Keine Artikel zum
+    // Aktualisieren vorhanden!").
+    Result RefreshArticlesByQuery(const ArticleQuery& statement);
+
+    // Refreshes rows of a search tab's result table (positions, see RowsToRefresh). A row whose
+    // article is stored updates the stored row as well, in its section.
+    Result RefreshMarkedRows(ResultTable& table, const QList<int>& rows);
+    // Refreshes stored articles shown in a list over the database.
+    Result RefreshMarkedRows(const QList<qint64>& ids);
+
+    bool Running() const { return m_running; }
+    // The stop panel: the run ends after the article in progress.
+    void Cancel() { m_cancel = true; }
+
+signals:
+    void BusyChanged(bool busy);
+    void ArticlesChanged();
+
+private:
+    enum class Call
+    {
+        Read,      // the page was read: values to write
+        NotRead,   // the article could not be read; its row stays as it is
+        Cancelled, // the module's own Cancel
+        Failed,    // no module or no export (shown)
+    };
+    Call readArticle(const QString& id, ArticleValues& values);
+    void begin();
+    void end();
+    void failed(const QString& text);
+
+    TTestPlugIn& m_module;
+    ArticleTable& m_articles;
+    CurrMemData& m_currencies;
+    RegionMemData& m_regions;
+    IRefreshProgress& m_progress;
+    bool m_running = false;
+    bool m_cancel = false;
+};
