@@ -119,6 +119,24 @@ private slots:
         QCOMPARE(dragged->data(TArticleGridModel::ArticleIdsMimeType()), QByteArray("1000000001\n1000000003"));
     }
 
+    // The site's clock runs three minutes ahead of this computer's and may not be set: the countdown
+    // and the end-time colour count in site time.
+    void countdownAndColoursCountInSiteTime()
+    {
+        m_f->services.clockSetter.succeed = false;
+        HostServices::ClockSetter().SetLocalTime(Now.addSecs(180), nullptr);
+        // Ends 2 minutes after the site's now, and 58 min 40 s after it in local time + 1 h.
+        TArticleTab& tab = addTab({hit(QStringLiteral("1000000001"), Now.addSecs(300)),
+                                   hit(QStringLiteral("1000000002"), Now.addSecs(3700))});
+        click(tab.Grid(), 0);
+        QCOMPARE(tab.Panel().TimeLabel()->text(), QStringLiteral("0T 00:02:00"));
+        click(tab.Grid(), 1);
+        QCOMPARE(tab.Panel().TimeLabel()->text(), QStringLiteral("0T 00:58:40"));
+        TArticleGridModel& model = tab.Model();
+        QCOMPARE(model.data(model.index(1, model.ColumnOfField(ArticleField::EndTime)), Qt::ForegroundRole).value<QColor>(),
+                 QColor(Qt::red));
+    }
+
     void marksKeepTheirOrderAndTwoClearThePanel()
     {
         TArticleTab& tab = addTab(
