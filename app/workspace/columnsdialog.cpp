@@ -87,8 +87,7 @@ void TColsDlg::accept()
 
 TColumnEditor::TColumnEditor(ColumnLayout& columnTemplate, QObject* parent)
     : QObject(parent), m_template(columnTemplate)
-{
-}
+{}
 
 TColumnEditor::~TColumnEditor() = default;
 

@@ -224,7 +224,8 @@ private slots:
         QVERIFY(window().close());
         QVERIFY(QFile::exists(m_f->dir->File(QStringLiteral("cols.dat"))));
         m_f->window.reset();
-        m_f->window = std::make_unique<Tmainfrm>(Tmainfrm::Services{m_f->dir->Path(), &m_f->secrets, &FakePage::Create});
+        m_f->window =
+            std::make_unique<Tmainfrm>(Tmainfrm::Services{m_f->dir->Path(), &m_f->secrets, &FakePage::Create});
         QVERIFY(window().StartUp());
         QCOMPARE(visibleFields(window().ColumnTemplate()), expected);
         QCOMPARE(shownFields(openSection()), expected);
