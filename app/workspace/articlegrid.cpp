@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -88,6 +89,48 @@ void TArticleGrid::applyColumnWidths()
         return;
     for (int c = 0; c < m_model->columnCount(); ++c)
         setColumnWidth(c, m_model->Column(c).width);
+}
+
+void TArticleGrid::ApplyColumns(const ColumnLayout& columns)
+{
+    if (!m_model)
+        return;
+    const int current = CurrentRow();
+    const int currentField = m_model->FieldOfColumn(currentIndex().column());
+    const QList<int> marks = m_marks;
+    const int anchor = m_anchor;
+    const int scroll = verticalScrollBar()->value();
+
+    // The model resets, which drops the selection, the current index and the marks with it.
+    m_model->SetColumns(columns);
+    SetSortMarker(m_sortField, m_sortDescending);
+    if (m_model->columnCount() > 0) {
+        const bool detached = m_rowHandlerDetached;
+        m_rowHandlerDetached = true;
+        if (current >= 0 && current < RowCount()) {
+            const int column = std::max(0, m_model->ColumnOfField(currentField));
+            selectionModel()->setCurrentIndex(m_model->index(current, column), QItemSelectionModel::NoUpdate);
+        }
+        // One selection of runs of neighbouring rows: a long list of marks is applied in one go.
+        QList<int> sorted = marks;
+        std::sort(sorted.begin(), sorted.end());
+        QItemSelection selection;
+        const int lastColumn = m_model->columnCount() - 1;
+        for (int i = 0; i < sorted.size();) {
+            int j = i;
+            while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1)
+                ++j;
+            if (sorted[i] >= 0 && sorted[j] < RowCount())
+                selection.select(m_model->index(sorted[i], 0), m_model->index(sorted[j], lastColumn));
+            i = j + 1;
+        }
+        selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_rowHandlerDetached = detached;
+        // The selection reports rows in list order; the marks keep the order they were made in.
+        m_marks = marks;
+    }
+    m_anchor = anchor;
+    verticalScrollBar()->setValue(scroll);
 }
 
 int TArticleGrid::RowCount() const

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QTableView>
 
+class ColumnLayout;
 class TArticleGridModel;
 class QMenu;
 
@@ -23,6 +24,9 @@ public:
     ~TArticleGrid() override;
 
     void SetGridModel(TArticleGridModel* model);
+    // Shows the columns of another template (the column dialog changed it). The rows, the marks with
+    // their order and anchor, the current row, the sort marker and the scroll position stay.
+    void ApplyColumns(const ColumnLayout& columns);
     TArticleGridModel* GridModel() const { return m_model; }
     // The list menu shown on a right click (owned by the caller).
     void SetListMenu(QMenu* menu) { m_listMenu = menu; }

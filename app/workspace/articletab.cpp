@@ -124,6 +124,11 @@ TArticleTab::~TArticleTab()
     m_model = nullptr;
 }
 
+void TArticleTab::SetColumns(const ColumnLayout& columns)
+{
+    m_grid->ApplyColumns(columns);
+}
+
 void TArticleTab::SetListMenu(QMenu* menu)
 {
     m_grid->SetListMenu(menu);

@@ -36,6 +36,8 @@ public:
     QSplitter& Splitter() const { return *m_splitter; }
     void SetListMenu(QMenu* menu);
     void SetColors(const TArticleGridModel::Colors& colors);
+    // The grid takes another column template, keeping its rows, marks and current row.
+    void SetColumns(const ColumnLayout& columns);
 
     // Shows the current row in the panel: the stored row is read for a list over the database and
     // for a hit marked stored; a stored hit of a site search is compared with its stored row. Two or

@@ -1,5 +1,7 @@
 #include "columnsdialog.h"
 
+#include "services.h"
+
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,4 +72,36 @@ ColumnLayout TColsDlg::Layout() const
         out.Columns().push_back(column);
     }
     return out;
+}
+
+void TColsDlg::accept()
+{
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->item(i)->checkState() == Qt::Checked) {
+            QDialog::accept();
+            return;
+        }
+    }
+    ShowMessage(MessageIcon::Warning, windowTitle(), QStringLiteral("Mindestens eine Spalte muss sichtbar bleiben."));
+}
+
+TColumnEditor::TColumnEditor(ColumnLayout& columnTemplate, QObject* parent)
+    : QObject(parent), m_template(columnTemplate)
+{}
+
+TColumnEditor::~TColumnEditor() = default;
+
+bool TColumnEditor::Execute(QWidget* parent)
+{
+    TColsDlg dialog(m_template, parent);
+    connect(&dialog, &TColsDlg::HelpRequested, this, [this] { emit HelpRequested(QStringLiteral("optionen")); });
+    const int result = m_runDialog ? m_runDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return false;
+    const ColumnLayout chosen = dialog.Layout();
+    if (chosen == m_template)
+        return false;
+    m_template = chosen;
+    emit TemplateChanged();
+    return true;
 }

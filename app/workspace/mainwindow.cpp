@@ -228,6 +228,9 @@ void Tmainfrm::wireCommands()
     connect(a.ViewOptionsCmd, &QAction::triggered, this, &Tmainfrm::ViewOptionsCmdExecute);
     connect(a.HelpHelpCmd, &QAction::triggered, this, [this] { ShowHelp(QStringLiteral("einfuehrung")); });
     connect(a.HelpInfoCmd, &QAction::triggered, this, &Tmainfrm::HelpInfoCmdExecute);
+    m_columnEditor = new TColumnEditor(m_columns, this);
+    connect(m_columnEditor, &TColumnEditor::HelpRequested, this, &Tmainfrm::ShowHelp);
+    connect(m_columnEditor, &TColumnEditor::TemplateChanged, this, &Tmainfrm::ColumnLayoutChanged);
     connect(a.EditColsCmd, &QAction::triggered, this, &Tmainfrm::EditColsCmdExecute);
 
     connect(a.EbayStartCmd, &QAction::triggered, this, [this] { openSitePage(0); });
@@ -323,6 +326,7 @@ void Tmainfrm::wireSearchTabs()
         return tab->Source().ArticleId(tab->Grid().CurrentRow());
     });
     connect(this, &Tmainfrm::ColorsChanged, m_searchTabs, &TSearchTabs::ColorsChanged);
+    connect(this, &Tmainfrm::ColumnLayoutChanged, m_searchTabs, &TSearchTabs::ColumnsChanged);
     connect(m_searchTabs, &TSearchTabs::TabsChanged, this, &Tmainfrm::ScheduleUpdate);
     UpdateActions();
 }
@@ -1040,12 +1044,7 @@ void Tmainfrm::HelpInfoCmdExecute()
 
 void Tmainfrm::EditColsCmdExecute()
 {
-    TColsDlg dialog(m_columns, this);
-    connect(&dialog, &TColsDlg::HelpRequested, this, [this] { ShowHelp(QStringLiteral("optionen")); });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_columns = dialog.Layout();
-    emit ColumnLayoutChanged();
+    m_columnEditor->Execute(this);
 }
 
 // ---------------------------------------------------------------------------------------------

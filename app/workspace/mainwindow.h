@@ -32,6 +32,7 @@ class TSaveCommands;
 class TStoredCommands;
 class MainWindowHost;
 class TBrowserView;
+class TColumnEditor;
 class TSearchTabs;
 class TFindCommands;
 class THelpfrm;
@@ -80,6 +81,8 @@ public:
     ReferenceData& Reference() { return *m_reference; }
     MainActions& Actions() { return *m_actions; }
     ColumnLayout& ColumnTemplate() { return m_columns; }
+    // The column dialog on the template (EditColsCmd).
+    TColumnEditor& ColumnEditor() { return *m_columnEditor; }
     QString ArticleUrlTemplate() const { return m_articleUrl; }
     QChar DecimalSeparator() const { return m_decimalSeparator; }
     QColor BitTimeColor() const { return m_bitTimeColor; }
@@ -208,6 +211,7 @@ private:
     std::unique_ptr<ReferenceData> m_reference;
     MainActions* m_actions = nullptr;
     ColumnLayout m_columns;
+    TColumnEditor* m_columnEditor = nullptr;
     QString m_articleUrl;
     QChar m_decimalSeparator = QLatin1Char(',');
     QColor m_bitTimeColor = Qt::red;

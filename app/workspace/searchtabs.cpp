@@ -512,6 +512,12 @@ void TSearchTabs::UpdateActions(bool siteRequestRunning)
     a.FindCloseAndSearchCmd->setEnabled(m_dialog && !siteRequestRunning);
 }
 
+void TSearchTabs::ColumnsChanged()
+{
+    for (int i = 0; i < TabCount(); ++i)
+        Tab(i)->SetColumns(m_host.ColumnTemplate());
+}
+
 void TSearchTabs::ColorsChanged()
 {
     for (int i = 0; i < TabCount(); ++i)

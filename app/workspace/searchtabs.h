@@ -101,6 +101,8 @@ public:
     void UpdateActions(bool siteRequestRunning);
     // Every tab takes the main window's colours.
     void ColorsChanged();
+    // Every tab takes the column template again (the column dialog changed it).
+    void ColumnsChanged();
 
 signals:
     // A tab was added, closed or reused.
