@@ -156,6 +156,8 @@ void BM_SearchIntoNewTab(benchmark::State& state)
         if (tabs.ActiveTab()->Grid().RowCount() != 100)
             state.SkipWithError("not 100 hits");
         tabs.CloseAllTabs();
+        // The window settles after the close, as it does before a user starts the next search.
+        QApplication::processEvents();
         state.ResumeTiming();
     }
 }

@@ -4,19 +4,17 @@
 #include "articlerows.h"
 #include "referencedata.h"
 #include "services.h"
+#include "standardicons.h"
 
-#include <QApplication>
 #include <QMimeData>
-#include <QStyle>
 
 TArticleGridModel::TArticleGridModel(ArticleRowSource& source, const ReferenceData& reference,
                                      const ColumnLayout& columns, QObject* parent)
     : QAbstractTableModel(parent), m_source(source), m_reference(reference)
 {
-    QStyle* style = QApplication::style();
-    m_pictureIcon = style->standardIcon(QStyle::SP_FileDialogContentsView);
-    m_storedIcon = style->standardIcon(QStyle::SP_DialogSaveButton);
-    m_watchedIcon = style->standardIcon(QStyle::SP_DialogApplyButton);
+    m_pictureIcon = CachedStandardIcon(QStyle::SP_FileDialogContentsView);
+    m_storedIcon = CachedStandardIcon(QStyle::SP_DialogSaveButton);
+    m_watchedIcon = CachedStandardIcon(QStyle::SP_DialogApplyButton);
     SetColumns(columns);
     connectSource();
 }

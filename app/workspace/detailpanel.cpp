@@ -4,6 +4,7 @@
 #include "articletable.h"
 #include "articlevalues.h"
 #include "referencedata.h"
+#include "standardicons.h"
 #include "storeformats.h"
 
 #include <QApplication>
@@ -214,7 +215,7 @@ TDetailPanel::TDetailPanel(const ReferenceData& reference, CategoryTable& catego
     m_noteButton = new QToolButton(bar);
     m_noteButton->setObjectName(QStringLiteral("NoteButton"));
     m_noteButton->setAutoRaise(true);
-    m_noteButton->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_noteButton->setIcon(CachedStandardIcon(QStyle::SP_FileDialogDetailedView));
     barLayout->addWidget(m_noteButton);
     noteLayout->addWidget(bar);
     m_note = new QPlainTextEdit(noteArea);
@@ -279,7 +280,7 @@ void TDetailPanel::Fill(const PanelArticle& a, const std::optional<PanelArticle>
     for (QLineEdit* edit : m_fields)
         edit->setCursorPosition(0);
     if (a.image)
-        m_picture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
+        m_picture->setPixmap(CachedStandardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
     else
         m_picture->clear();
     field(Caption::Region)->setText(m_reference.RegionName(a.region));
