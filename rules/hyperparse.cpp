@@ -325,7 +325,14 @@ void THyperParse::Parse(std::string_view page)
     m_buf.clear();
     // Token texts, upper-case names and unquoted values together stay below three times the page.
     m_buf.reserve(page.size() * 3 + 64);
-    m_tokens.reserve(page.size() / 24 + 16);
+    // Every tag opens with "<" and at most one text run lies between two tags: counting them first
+    // (a memchr scan, far cheaper than the cut) spares the growing token list its copies on pages
+    // made almost only of tags.
+    std::size_t opens = 0;
+    for (const char* p = page.data(), *end = page.data() + page.size();
+         (p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
+        ++opens;
+    m_tokens.reserve(2 * opens + 16);
     m_params.reserve(page.size() / 32 + 16);
 
     enum class Current { None, Text, Tag };
