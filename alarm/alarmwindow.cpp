@@ -367,9 +367,9 @@ bool Tmainfrm::StartUp()
         layout.Load(colsPath);
     m_model->SetColumns(layout);
     for (int column = 0; column < layout.Columns().size(); ++column) {
-        const ColumnSpec& spec = layout.Columns()[column];
-        m_list->setColumnHidden(column, !spec.visible || spec.field == u"watched");
-        m_list->setColumnWidth(column, spec.width);
+        const ColumnSpec& shown = layout.Columns()[column];
+        m_list->setColumnHidden(column, !shown.visible || shown.field == u"watched");
+        m_list->setColumnWidth(column, shown.width);
     }
     const int endColumn = layout.IndexOf(QStringLiteral("endtime"));
     m_list->horizontalHeader()->setSortIndicatorShown(endColumn >= 0);

@@ -50,11 +50,11 @@ void TArticleGridModel::SetColumns(const ColumnLayout& columns)
     beginResetModel();
     m_columns.clear();
     m_fields.clear();
-    for (const ColumnSpec& spec : columns.Columns()) {
-        const int field = ArticleField::FromName(spec.field);
-        if (!spec.visible || field < 0)
+    for (const ColumnSpec& column : columns.Columns()) {
+        const int field = ArticleField::FromName(column.field);
+        if (!column.visible || field < 0)
             continue;
-        m_columns.push_back(spec);
+        m_columns.push_back(column);
         m_fields.push_back(field);
     }
     endResetModel();
@@ -147,11 +147,11 @@ QVariant TArticleGridModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    const ColumnSpec& spec = m_columns[section];
+    const ColumnSpec& shown = m_columns[section];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return spec.title;
+        return shown.title;
     case Qt::TextAlignmentRole:
         return m_fields[section] == ArticleField::Image ? QVariant(Qt::AlignCenter) : QVariant();
     case Qt::DecorationRole:

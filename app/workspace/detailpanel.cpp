@@ -27,7 +27,7 @@ const QString MemberHint = QStringLiteral("Alle Bewertungen dieses Mitglieds anz
 const QString PowerHint = QStringLiteral("Liste der Höchstbietenden anzeigen");
 const QString BidsHint = QStringLiteral("Die Gebotsübersicht anzeigen");
 
-struct CaptionSpec
+struct CaptionLayout
 {
     TDetailPanel::Caption caption;
     const char16_t* text;
@@ -36,7 +36,7 @@ struct CaptionSpec
     int width;
 };
 
-const CaptionSpec Specs[] = {
+const CaptionLayout CaptionLayouts[] = {
     {TDetailPanel::Caption::BuyNow, u"Sofort-Kaufen:", {10, 45}, {90, 45}, FieldWidth},
     {TDetailPanel::Caption::CurPrice, u"akt. Gebot:", {10, 65}, {90, 65}, FieldWidth},
     {TDetailPanel::Caption::Amount, u"Menge:", {10, 85}, {90, 85}, FieldWidth},
@@ -160,12 +160,12 @@ TDetailPanel::TDetailPanel(const ReferenceData& reference, CategoryTable& catego
     m_subtitle->setFont(small);
     m_subtitle->setGeometry(right, 30, 550, 14);
 
-    for (const CaptionSpec& spec : Specs) {
-        auto* label = new QLabel(QString::fromUtf16(spec.text), values);
-        label->move(spec.label);
+    for (const CaptionLayout& place : CaptionLayouts) {
+        auto* label = new QLabel(QString::fromUtf16(place.text), values);
+        label->move(place.label);
         label->adjustSize();
-        m_captions[slot(spec.caption)] = label;
-        m_fields[slot(spec.caption)] = makeField(spec.value, spec.width, values);
+        m_captions[slot(place.caption)] = label;
+        m_fields[slot(place.caption)] = makeField(place.value, place.width, values);
     }
     auto* timeCaption = new QLabel(QStringLiteral("Verbl. Zeit:"), values);
     timeCaption->move(10, 105);
