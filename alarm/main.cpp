@@ -2,6 +2,7 @@
 
 #include "alarmwindow.h"
 #include "icons.h"
+#include "benchmarkhooks.h"
 #include "messagebox.h"
 #include "programdirectory.h"
 #include "services.h"
@@ -16,28 +17,6 @@
 #include <QTranslator>
 #include <cstdio>
 
-namespace {
-
-// Measuring hook of the benchmark: report the resident memory after a while of idling and end.
-void BenchmarkHooks()
-{
-    bool ok = false;
-    const int idleMs = qEnvironmentVariableIntValue("VINDARO_IDLE_RSS_MS", &ok);
-    if (!ok)
-        return;
-    QTimer::singleShot(idleMs, qApp, [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("VmRSS:"))
-                    std::printf("%s\n", line.simplified().constData());
-        }
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -81,7 +60,7 @@ int main(int argc, char* argv[])
         Tmainfrm window(std::move(services));
         QObject::connect(&instance, &TSingleInstance::RestoreRequest, &window, &Tmainfrm::RestoreRequest);
         if (window.StartUp()) {
-            BenchmarkHooks();
+            InstallBenchmarkHooks();
             result = QApplication::exec();
             window.SavePlacement();
         }

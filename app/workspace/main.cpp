@@ -4,6 +4,7 @@
 #include "desktopclocksetter.h"
 #include "mainwindow.h"
 #include "icons.h"
+#include "benchmarkhooks.h"
 #include "messagebox.h"
 #include "programdirectory.h"
 #include "secretstore.h"
@@ -18,31 +19,6 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace {
-
-// Measuring hooks for the start-up benchmark: end as soon as the window is shown, or report the
-// resident memory after a while of idling.
-void BenchmarkHooks()
-{
-    if (qEnvironmentVariableIsSet("VINDARO_EXIT_AFTER_SHOW"))
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    bool ok = false;
-    const int idleMs = qEnvironmentVariableIntValue("VINDARO_IDLE_RSS_MS", &ok);
-    if (ok) {
-        QTimer::singleShot(idleMs, qApp, [] {
-            QFile status(QStringLiteral("/proc/self/status"));
-            if (status.open(QIODevice::ReadOnly)) {
-                for (const QByteArray& line : status.readAll().split('\n'))
-                    if (line.startsWith("VmRSS:"))
-                        std::printf("%s\n", line.simplified().constData());
-            }
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        });
-    }
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -89,7 +65,7 @@ int main(int argc, char* argv[])
         Tmainfrm window({dirs->user, &secrets, &WebPage::Create, dirs->installed});
         if (window.StartUp()) {
             window.ShowRestored();
-            BenchmarkHooks();
+            InstallBenchmarkHooks();
             result = QApplication::exec();
         }
     }
