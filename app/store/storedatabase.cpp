@@ -25,6 +25,42 @@ QString nextConnectionName()
     return QStringLiteral("vindaro-store-%1").arg(++counter);
 }
 
+// The user's reading of a failure by its SQLite result code; SQLite's own English text follows in
+// brackets for whoever has to look into it. Codes without a reading of their own keep the plain
+// "rejected" text.
+QString failureText(int code, const QString& path, const QString& reason)
+{
+    QString text;
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        text = QStringLiteral("Die Datenbank \"%1\" konnte nicht geschrieben werden: der Datenträger ist voll. "
+                              "Alles bisher Gespeicherte bleibt erhalten; bitte schaffe Platz und versuche es erneut.");
+        break;
+    case SQLITE_READONLY:
+        text = QStringLiteral("Die Datenbank \"%1\" ist schreibgeschützt: es kann nichts gespeichert werden. "
+                              "Alles bisher Gespeicherte bleibt erhalten; bitte prüfe die Schreibrechte der Datei "
+                              "und ihres Ordners.");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        text = QStringLiteral("Die Datenbank \"%1\" ist von einem anderen Programm gesperrt. "
+                              "Bitte versuche es in einem Moment erneut.");
+        break;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        text = QStringLiteral("Die Datei \"%1\" ist keine Vindaro-Datenbank oder sie ist beschädigt.");
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        text = QStringLiteral("Die Datenbank \"%1\" konnte nicht gelesen oder geschrieben werden "
+                              "(Fehler beim Zugriff auf die Datei).");
+        break;
+    default:
+        return QStringLiteral("Die Datenbank hat den Befehl abgelehnt: %1").arg(reason);
+    }
+    return text.arg(path) + QStringLiteral(" (%1)").arg(reason);
+}
+
 sqlite3* handleOf(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
@@ -85,9 +121,13 @@ StoreDatabase::OpenResult StoreDatabase::Open(const QString& programDir)
     // WAL lets the alarm program read while this one writes; with WAL, NORMAL is safe against
     // corruption and only a power cut may lose the last writes.
     QSqlQuery* mode = Run(QStringLiteral("PRAGMA journal_mode = WAL"));
-    if (!mode)
-        return fail(QStringLiteral("Die Datei \"%1\" ist keine lesbare Datenbank: %2").arg(m_path, m_lastError));
-    mode->finish();
+    if (mode) {
+        mode->finish();
+    } else if ((m_lastCode & 0xff) != SQLITE_READONLY) {
+        // A read-only file cannot change its journal: it stays readable, and every write says why
+        // it fails. Anything else means the file is not a database this program can use.
+        return fail(m_lastError);
+    }
     if (!Exec(QStringLiteral("PRAGMA synchronous = NORMAL")))
         return fail(m_lastError);
     // Room for the lists of a large collection (SQLite's default is 2 MiB); taken only as used.
@@ -189,8 +229,8 @@ sqlite3_stmt* StoreDatabase::preparedOnHandle(const QString& sql)
 
 void StoreDatabase::setHandleError()
 {
-    m_lastError =
-        QStringLiteral("Die Datenbank hat den Befehl abgelehnt: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+    m_lastCode = sqlite3_extended_errcode(m_handle);
+    m_lastError = failureText(m_lastCode, m_path, QString::fromUtf8(sqlite3_errmsg(m_handle)));
 }
 
 StoreDatabase::Rows::Rows(StoreDatabase& db, const QString& sql, const QVariantList& values) : m_db(db)
@@ -301,7 +341,10 @@ QString StoreDatabase::Rows::Text(int column) const
 void StoreDatabase::setError(const QSqlError& error)
 {
     const QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    m_lastError = QStringLiteral("Die Datenbank hat den Befehl abgelehnt: %1").arg(reason);
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known);
+    m_lastCode = known ? code : SQLITE_ERROR;
+    m_lastError = failureText(m_lastCode, m_path, reason);
 }
 
 StoreDatabase::Transaction::Transaction(StoreDatabase& db)

@@ -147,5 +147,6 @@ private:
     sqlite3* m_handle = nullptr;
     QHash<QString, sqlite3_stmt*> m_handleStatements;
     QString m_lastError;
+    int m_lastCode = 0; // SQLite's result code of the failure in m_lastError
     int m_savepoints = 0;
 };

@@ -1,0 +1,136 @@
+// The second process of the store load tests, working on the same article database as the test:
+//
+//   storeload_helper watch DIR     the alarm program's watch query every 100 ms until its standard
+//                                  input closes; then one summary line and one line per error
+//   storeload_helper refresh DIR   a refresh run over every stored article through the module in
+//                                  DIR, printing "handled N" after each article is written
+//
+// The clock is the test clock (12.03.2005 18:30:00) in both, like in the test process.
+
+#include "articlestore.h"
+#include "fakeservices.h"
+#include "referencedata.h"
+#include "refreshrun.h"
+#include "settings.h"
+#include "testplugin.h"
+#include "watchmonitor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <cstdio>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// True when standard input has closed; waits at most `ms` for it.
+bool inputClosed(int ms)
+{
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, ms) <= 0)
+        return false;
+    char buffer[64];
+    return read(STDIN_FILENO, buffer, sizeof buffer) <= 0;
+}
+
+int watch(ArticleStore& store, const QString& dir, ScopedFakeServices& services)
+{
+    SettingsFile settings(QDir(dir).filePath(QStringLiteral("alarm.ini")));
+    TWatchMonitor monitor(store.Articles(), settings);
+    monitor.ReadAlarmWindow();
+    say(QStringLiteral("ready"));
+
+    int runs = 0;
+    qint64 slowest = 0;
+    qsizetype fewest = -1;
+    qsizetype most = 0;
+    QStringList errors;
+    do {
+        QElapsedTimer timer;
+        timer.start();
+        const TWatchMonitor::RunResult result = monitor.RunWatchQuery();
+        slowest = std::max(slowest, timer.elapsed());
+        ++runs;
+        if (!result.ok)
+            errors << result.error;
+        const qsizetype rows = monitor.Rows().size();
+        fewest = fewest < 0 ? rows : std::min(fewest, rows);
+        most = std::max(most, rows);
+    } while (!inputClosed(100));
+
+    for (const MessageRequest& shown : services.messages.Shown())
+        errors << shown.text;
+    say(QStringLiteral("runs %1 errors %2 slowest %3 fewest %4 most %5")
+            .arg(runs)
+            .arg(errors.size())
+            .arg(slowest)
+            .arg(fewest)
+            .arg(most));
+    for (const QString& error : std::as_const(errors))
+        say(QStringLiteral("error ") + error);
+    return 0;
+}
+
+class PrintedProgress final : public IRefreshProgress
+{
+public:
+    void ShowStatus(const QString& text) override
+    {
+        // "Aktualisiere Artikel n von N" follows the write of article n - 1.
+        static const QRegularExpression next(QStringLiteral("^Aktualisiere Artikel (\\d+) von"));
+        const QRegularExpressionMatch match = next.match(text);
+        if (match.hasMatch())
+            say(QStringLiteral("handled %1").arg(match.captured(1).toInt() - 1));
+        else
+            say(text);
+    }
+    void ShowStopAndGauge() override {}
+    void SetGaugePosition(int) override {}
+    void HideStopAndGauge() override {}
+};
+
+int refresh(ArticleStore& store, const QString& dir, ScopedFakeServices& services)
+{
+    TTestPlugIn module(dir);
+    ReferenceData reference;
+    PrintedProgress progress;
+    RefreshRun run(module, store.Articles(), reference.Currencies(), reference.Regions(), progress);
+    const RefreshRun::Result result = run.RefreshArticlesByQuery(ArticleQuery::AllArticles());
+    for (const MessageRequest& shown : services.messages.Shown())
+        say(QStringLiteral("error ") + shown.text);
+    say(QStringLiteral("end %1").arg(result.refreshed));
+    return result.outcome == RefreshRun::Outcome::Completed ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        say(QStringLiteral("usage: storeload_helper watch|refresh DIR"));
+        return 2;
+    }
+    ScopedFakeServices services;
+    ArticleStore store;
+    if (store.Open(args[2]) != StoreDatabase::OpenResult::Opened) {
+        say(QStringLiteral("error ") + store.LastError());
+        return 1;
+    }
+    if (args[1] == QLatin1String("watch"))
+        return watch(store, args[2], services);
+    if (args[1] == QLatin1String("refresh"))
+        return refresh(store, args[2], services);
+    say(QStringLiteral("error unknown mode ") + args[1]);
+    return 2;
+}
