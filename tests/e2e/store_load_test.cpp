@@ -221,7 +221,9 @@ TEST_F(StoreLoad, SavesAndRefreshesThousandsWhileTheAlarmWatches)
     const QRegularExpressionMatch figures = summary.match(report.first());
     ASSERT_TRUE(figures.hasMatch()) << report.join(u'\n').toStdString();
     EXPECT_EQ(figures.captured(2).toInt(), 0) << report.join(u'\n').toStdString();
-    EXPECT_GE(figures.captured(1).toInt(), 5);
+    // The query ran before, during and after the writes.
+    EXPECT_GE(figures.captured(1).toInt(), 3);
+    EXPECT_LT(figures.captured(4).toInt(), figures.captured(5).toInt());
     // The watched half, every one ending after the test clock's now, in the last run.
     EXPECT_EQ(figures.captured(5).toInt(), kArticles / 2);
     RecordProperty("save_ms", static_cast<int>(saveMs));
