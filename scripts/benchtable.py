@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes docs/PERFORMANCE.md from the JSON files of one run of scripts/bench.
 
-Usage: benchtable.py RESULTS_DIR OUTPUT_MD
+Usage: benchtable.py RESULTS_DIR OUTPUT_MD [--compare OTHER_RESULTS_DIR]
+
+With --compare, the in-memory figures (cutting, readers, hostile pages) of a second run, e.g. from
+another build type, follow the main table.
 
 Every figure is two measurements taken in the same run (or one measurement and the budget a goal
 names), their ratio, the goal and whether it is met.
@@ -252,7 +255,7 @@ def build_table(run):
         t.rows[-1] = t.rows[-1][:4] + (ratio,) + t.rows[-1][5:6] + (ratio <= 2.0,)
     t.pair("Refresh", "the 200 module calls alone vs the plain fetch loop (where the time goes)", "calls",
            run.ms("refresh_bench", "BM_ModuleCalls200", None, "real_time"), "fetch loop",
-           run.ms("refresh_bench", "BM_PlainFetch200", None, "real_time"), "none (explains the row above)")
+           run.ms("refresh_bench", "BM_PlainFetch200", None, "real_time"), "none (reported next to the row above)")
 
     # Statistics and export (analysis_bench).
     t.pair("Export", "CSV export of 100,000 articles, all fields, vs sqlite3 -csv", "export",
@@ -349,10 +352,15 @@ def overhead_section(run, table):
                      f"PauseTiming/ResumeTiming pair {fmt_ms(pause)} (CPU time).")
     if keep is not None and smallest:
         share = 100 * keep / smallest
-        lines.append(f"- The smallest time in the table is {fmt_ms(smallest)} ({smallest_name}): the loop's cost "
-                     f"per iteration is {share:.2g} % of it"
-                     + (f", and even a whole one-iteration batch would be {100 * single / smallest:.2g} %"
-                        if single is not None else "") + ".")
+        text = (f"- The smallest time in the table is {fmt_ms(smallest)} ({smallest_name}): the loop's cost per "
+                f"iteration is {share:.2g} % of it.")
+        if single is not None:
+            # Each repetition of the in-memory benchmarks runs for at least 0.2 s in batches of many
+            # iterations; the batch's own cost is spread over them.
+            iterations = max(1, int(200.0 / smallest))
+            text += (f" The batch's start and end are spread over the batch: at 0.2 s a repetition that figure "
+                     f"ran about {iterations:,} iterations, so {fmt_ms(single / iterations)} each.")
+        lines.append(text)
     if pause is not None:
         grid = [run.ms("grid_bench", "BM_SearchIntoNewTab"), run.ms("storedviews_bench", "BM_OpenSectionOf10000"),
                 run.ms("grid_bench", "BM_TenThousandRowsFillAndPaint")]
@@ -364,10 +372,15 @@ def overhead_section(run, table):
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    compare = None
+    if len(args) == 4 and args[2] == "--compare":
+        compare = args[3]
+        args = args[:2]
+    if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    folder, output = sys.argv[1], sys.argv[2]
+    folder, output = args
     data = load(folder)
     if not data:
         print(f"benchtable: no JSON results in {folder}", file=sys.stderr)
@@ -467,6 +480,25 @@ def main():
                "machine and would have to be fetched; given the above it would not change a figure, so the "
                "packaged library stays.")
     doc.append("")
+    if compare:
+        other = load(compare)
+        other_info = read_keyvalues(os.path.join(compare, "run.txt"))
+        if other:
+            rows = [r for r in build_table(Run(other)).rows if r[5] and r[2] != "–" and r[0] in (
+                "Cutting", "Readers", "Hostile pages")]
+            doc.append(f"## The in-memory figures again from a {other_info.get('build_type', '?')} build")
+            doc.append("")
+            doc.append(f"Run in the same session, minutes apart ({other_info.get('start_utc', '?')} UTC, load "
+                       f"{other_info.get('load_start', '?')}), from `{other_info.get('build_dir', compare)}` "
+                       f"({other_info.get('build_type', '?')}, `{other_info.get('cxx_flags', '')}`"
+                       + (", with the standard library's assertions" if other_info.get("checked_stdlib") == "ON"
+                          else ", without the standard library's assertions")
+                       + "), same machine.")
+            doc.append("")
+            sub = Table()
+            sub.rows = rows
+            doc.append(sub.markdown())
+            doc.append("")
     doc.append("## Seconds per program")
     doc.append("")
     doc.append("| Program | Seconds |")
