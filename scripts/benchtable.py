@@ -241,7 +241,7 @@ def build_table(run):
     t.budget("Search tab", "10,000 rows: sort by end time (+ paint)", "sort",
              run.ms("grid_bench", "BM_TenThousandRowsSortByEndTime"), None, None, 100.0, "< 100 ms",
              run.ms("grid_bench", "BM_TenThousandRowsSortByEndTime", None, "cpu_time"))
-    t.memory("Search tab", "10,000 rows: memory above the window without the tab", "rows",
+    t.memory("Search tab", "10,000 rows: memory held for the tab above the window without it", "rows",
              run.counter("grid_bench", "BM_TenThousandRowsFillAndPaint", "rows_MB"), None, None, 30, "< 30 MB")
 
     # Refresh (refresh_bench): both loops inside each iteration.
@@ -449,7 +449,7 @@ def main():
                "the ratio is the sum of the refreshes over the sum of the fetch loops.")
     doc.append("- Absolute budgets of work inside the benchmark process (10,000 rows, statistics, watch query, expired count) are judged by the CPU time of the benchmark's thread; the wall time is shown next to it. On a quiet machine the two are close; here the wall time mostly counts the time other processes held the cores.")
     doc.append("- Memory is the resident set (VmRSS) after 1.5 s of idling, of the programs started on the offscreen "
-               "platform; the 10,000-row figure is the rise of the benchmark process's own resident set.")
+               "platform. The 10,000-row figure is the memory the allocator holds for the open tab (`mallinfo2`) above the window without it; the rise of the resident set is in the JSON as `rss_MB` (it stays flat when the rows fit into memory an earlier benchmark freed).")
     doc.append("")
     doc.append("## The benchmark library says it was built as DEBUG")
     doc.append("")
