@@ -423,6 +423,7 @@ def main():
     doc.append("scripts/bench          # configures build-bench (Release, tests off), builds, runs, writes this file")
     doc.append("scripts/bench --no-build")
     doc.append("scripts/bench --table build-bench/results/<run>   # this file again from a run's JSON")
+    doc.append("scripts/bench --table <run> --compare <other run>  # with the in-memory figures of a second run")
     doc.append("```")
     doc.append("")
     doc.append("Each program can also be run alone from `build-bench/bench/`, headless with "
