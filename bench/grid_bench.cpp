@@ -2,7 +2,9 @@
 // - a 100-hit result page from the simulator shown in a new tab (module call, stored marks, grid
 //   and detail panel, first paint), next to the module call alone into a plain table, in one run;
 // - a tab of 10,000 rows: filling the model and the first paint, sorting by end time, and the
-//   memory those rows take (counter "rows_MB", resident memory above the window without the tab).
+//   memory those rows take (counter "rows_MB": memory held from the allocator above the window
+//   without the tab; "rss_MB": the rise of the resident set, which stays flat when the rows fit
+//   into memory the process already holds).
 
 #include "articlegrid.h"
 #include "articletab.h"
@@ -27,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -98,6 +101,13 @@ World& world()
 {
     static World w;
     return w;
+}
+
+// Bytes the allocator has handed out and not yet taken back: unlike the resident set, it does not
+// stay flat when the rows fit into memory an earlier benchmark freed but the process kept.
+long heapKilobytes()
+{
+    return static_cast<long>(mallinfo2().uordblks / 1024);
 }
 
 long residentKilobytes()
@@ -199,6 +209,8 @@ void BM_TenThousandRowsFillAndPaint(benchmark::State& state)
     QApplication::processEvents();
     const long before = residentKilobytes();
     long after = before;
+    const long heapBefore = heapKilobytes();
+    long heapAfter = heapBefore;
     for (auto _ : state) {
         auto source = std::make_unique<ResultRowSource>();
         ResultTable& table = source->Table();
@@ -213,11 +225,13 @@ void BM_TenThousandRowsFillAndPaint(benchmark::State& state)
         state.PauseTiming();
         // The first tab takes its memory from the system; later ones reuse what the closed one gave back.
         after = std::max(after, residentKilobytes());
+        heapAfter = std::max(heapAfter, heapKilobytes());
         tabs.CloseAllTabs();
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["rows_MB"] = static_cast<double>(after - before) / 1024.0;
+    state.counters["rows_MB"] = static_cast<double>(heapAfter - heapBefore) / 1024.0;
+    state.counters["rss_MB"] = static_cast<double>(after - before) / 1024.0;
 }
 BENCHMARK(BM_TenThousandRowsFillAndPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -271,5 +271,7 @@ int main(int argc, char** argv)
     world();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The window goes while the application still exists (the world itself is a static).
+    world().window.reset();
     return 0;
 }
