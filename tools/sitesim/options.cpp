@@ -51,6 +51,9 @@ const char* usageText()
            "  --fault-500 N          answer the next N requests with 500\n"
            "  --fault-cut N          cut the next N pages after half their body\n"
            "  --fault-huge N         pad the next N pages to 10 MB\n"
+"  --fault-redirect-loop N redirect the next N requests to themselves\n"
+           "  --fault-no-time N      leave the time line out of the next N official time pages\n"
+           "  --fault-encoding NAME  serve pages as utf8, utf16, utf8-unlabelled or utf16-unlabelled\n"
            "  --fault-missing LIST   article numbers (comma-separated) answered with 404\n"
            "  --fault-scope PREFIX   apply the faults to paths with this prefix only\n";
 }
@@ -134,6 +137,18 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, boo
         {"--fault-huge",
          [&](const std::string& v) {
              return toInt(v, options.faults.huge, 0, 1000000);
+         }},
+        {"--fault-redirect-loop",
+         [&](const std::string& v) {
+             return toInt(v, options.faults.redirectLoops, 0, 1000000);
+         }},
+        {"--fault-no-time",
+         [&](const std::string& v) {
+             return toInt(v, options.faults.noTimeLine, 0, 1000000);
+         }},
+        {"--fault-encoding",
+         [&](const std::string& v) {
+             return Faults::knownEncoding(v) && (options.faults.encoding = v, true);
          }},
         {"--fault-missing",
          [&](const std::string& v) {
