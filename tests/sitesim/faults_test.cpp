@@ -59,6 +59,7 @@ TEST_P(SitesimStatusFaults, AnswerTheNextRequestsThenRecover)
 
 INSTANTIATE_TEST_SUITE_P(Statuses, SitesimStatusFaults,
                          ::testing::Values(StatusFault{"Unauthorized", "--fault-401", "401", 401},
+                                           StatusFault{"NotFound", "--fault-404", "404", 404},
                                            StatusFault{"ServerError", "--fault-500", "500", 500}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -34,6 +34,7 @@ std::string Faults::update(const QueryParams& params)
     std::string error;
     if (!readCount(params, "latency", next.latencyMs, error) || !readCount(params, "trickle", next.trickleMs, error) ||
         !readCount(params, "401", next.unauthorized, error) || !readCount(params, "500", next.serverErrors, error) ||
+        !readCount(params, "404", next.notFound, error) ||
         !readCount(params, "cut", next.cuts, error) || !readCount(params, "huge", next.huge, error) ||
         !readCount(params, "redirectloop", next.redirectLoops, error) ||
         !readCount(params, "notime", next.noTimeLine, error))
@@ -99,6 +100,11 @@ bool Faults::takeServerError()
     return take(&FaultSettings::serverErrors);
 }
 
+bool Faults::takeNotFound()
+{
+    return take(&FaultSettings::notFound);
+}
+
 bool Faults::takeCut()
 {
     return take(&FaultSettings::cuts);
@@ -143,7 +149,8 @@ std::string Faults::describe() const
     for (uint64_t n : m_settings.missing)
         missing += (missing.empty() ? "" : ",") + std::to_string(n);
     return "latency=" + std::to_string(m_settings.latencyMs) + "\ntrickle=" + std::to_string(m_settings.trickleMs) +
-           "\n401=" + std::to_string(m_settings.unauthorized) + "\n500=" + std::to_string(m_settings.serverErrors) +
+           "\n401=" + std::to_string(m_settings.unauthorized) + "\n404=" + std::to_string(m_settings.notFound) +
+           "\n500=" + std::to_string(m_settings.serverErrors) +
            "\ncut=" + std::to_string(m_settings.cuts) + "\nhuge=" + std::to_string(m_settings.huge) +
            "\nredirectloop=" + std::to_string(m_settings.redirectLoops) +
            "\nnotime=" + std::to_string(m_settings.noTimeLine) + "\nencoding=" + m_settings.encoding +

@@ -19,6 +19,7 @@ struct FaultSettings
     int trickleMs = 0;          // pause after every 512 bytes of a body
     int unauthorized = 0;       // the next N requests get 401
     int serverErrors = 0;       // the next N requests get 500
+    int notFound = 0;           // the next N requests get 404
     int cuts = 0;               // the next N answers stop after half their body and close the connection
     int huge = 0;               // the next N pages are padded to 10 MB
     int redirectLoops = 0;      // the next N requests are redirected to themselves
@@ -33,7 +34,7 @@ class Faults final
 public:
     explicit Faults(FaultSettings initial = {});
 
-    // Sets the faults named in a control request (latency, trickle, 401, 500, cut, huge, redirectloop,
+    // Sets the faults named in a control request (latency, trickle, 401, 404, 500, cut, huge, redirectloop,
     // notime, encoding, missing, scope). Returns an error text for a bad value, empty on success.
     std::string update(const QueryParams& params);
     void reset();
@@ -43,6 +44,7 @@ public:
     int trickleMs() const;
     bool takeUnauthorized();
     bool takeServerError();
+    bool takeNotFound();
     bool takeCut();
     bool takeHuge();
     bool takeRedirectLoop();

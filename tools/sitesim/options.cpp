@@ -48,10 +48,11 @@ const char* usageText()
            "  --fault-latency MS     delay before every answer\n"
            "  --fault-trickle MS     pause after every 512 bytes of a body\n"
            "  --fault-401 N          answer the next N requests with 401\n"
+           "  --fault-404 N          answer the next N requests with 404\n"
            "  --fault-500 N          answer the next N requests with 500\n"
            "  --fault-cut N          cut the next N pages after half their body\n"
            "  --fault-huge N         pad the next N pages to 10 MB\n"
-"  --fault-redirect-loop N redirect the next N requests to themselves\n"
+           "  --fault-redirect-loop N redirect the next N requests to themselves\n"
            "  --fault-no-time N      leave the time line out of the next N official time pages\n"
            "  --fault-encoding NAME  serve pages as utf8, utf16, utf8-unlabelled or utf16-unlabelled\n"
            "  --fault-missing LIST   article numbers (comma-separated) answered with 404\n"
@@ -125,6 +126,10 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, boo
         {"--fault-401",
          [&](const std::string& v) {
              return toInt(v, options.faults.unauthorized, 0, 1000000);
+         }},
+        {"--fault-404",
+         [&](const std::string& v) {
+             return toInt(v, options.faults.notFound, 0, 1000000);
          }},
         {"--fault-500",
          [&](const std::string& v) {

@@ -227,6 +227,10 @@ void SiteServer::handle(const httplib::Request& request, httplib::Response& resp
             deliver(response, std::move(reply), true);
             return;
         }
+        if (m_faults.takeNotFound()) {
+            deliver(response, Reply{404, kHtml, m_pages->errorPage(404), {}, false}, true);
+            return;
+        }
         if (m_faults.takeServerError()) {
             deliver(response, Reply{500, kHtml, m_pages->errorPage(500), {}, false}, true);
             return;
