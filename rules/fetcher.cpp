@@ -93,8 +93,9 @@ QByteArray charsetOf(const QByteArray& contentType)
 
 bool isSingleByteLatin(const QByteArray& charset)
 {
+    // Browsers read a page labelled Latin-1 as Windows-1252 too.
     return charset == "windows-1252" || charset == "cp1252" || charset == "iso-8859-1" || charset == "latin1" ||
-           charset == "iso-8859-15" || charset == "us-ascii" || charset == "ascii";
+           charset == "us-ascii" || charset == "ascii";
 }
 
 // Without a label: UTF-16 shows as a zero in every second byte of its ASCII markup (a page in a
