@@ -78,6 +78,7 @@ void SearchEbayPnt(TDbReturning*& holder, ICurrencyTable* currencies, const char
         ++m.retryCount;
         searchAttempt(op, url, holder, currencies);
     }
+    op.ReportRefusedAuthentication();
 }
 
 void SearchEbaySellerPnt(std::string& si_out, TDbReturning*& holder, ICurrencyTable* currencies, const char* query,
@@ -125,6 +126,7 @@ TReturning* SearchEbay(const char* query, unsigned char srchdesc, const char* ca
         DisposeReturning(result);
         result = attempt();
     }
+    op.ReportRefusedAuthentication();
     return result;
 }
 
@@ -142,6 +144,7 @@ int UpdEbayArticlePnt(TUpdAuction* auction, ICurrencyTable* currencies, IRegionT
                 ++m.retryCount;
                 ReadArticleHtml(op, *auction, std::string(), nullptr, currencies, regions);
             }
+            op.ReportRefusedAuthentication();
         }
     }
     QCoreApplication::processEvents();
@@ -165,6 +168,7 @@ TUpdAuction* UpdEbayArticle(const char* id)
         record = new TUpdAuction();
         ReadArticleHtml(op, *record, number, nullptr, nullptr, nullptr);
     }
+    op.ReportRefusedAuthentication();
     return record;
 }
 

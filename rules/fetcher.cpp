@@ -1,13 +1,18 @@
 #include "fetcher.h"
 
+#include "cp1252.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStringDecoder>
 #include <QUrl>
 #include <dlfcn.h>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -70,7 +75,104 @@ MappedError mapNetworkError(QNetworkReply::NetworkError error, const QString& ho
     }
 }
 
+// The charset parameter of a Content-Type value, lower-cased and without quotes; empty without one.
+QByteArray charsetOf(const QByteArray& contentType)
+{
+    const QByteArray lower = contentType.toLower();
+    const qsizetype at = lower.indexOf("charset=");
+    if (at < 0)
+        return {};
+    QByteArray name = lower.mid(at + 8);
+    if (const qsizetype end = name.indexOf(';'); end >= 0)
+        name.truncate(end);
+    name = name.trimmed();
+    if (name.size() >= 2 && (name.front() == '"' || name.front() == '\''))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+bool isSingleByteLatin(const QByteArray& charset)
+{
+    // Browsers read a page labelled Latin-1 as Windows-1252 too.
+    return charset == "windows-1252" || charset == "cp1252" || charset == "iso-8859-1" || charset == "latin1" ||
+           charset == "us-ascii" || charset == "ascii";
+}
+
+// Without a label: UTF-16 shows as a zero in every second byte of its ASCII markup (a page in a
+// single-byte code page has no zero bytes at all).
+std::optional<QStringConverter::Encoding> guessUtf16(std::string_view body)
+{
+    const std::size_t n = std::min<std::size_t>(body.size() & ~std::size_t(1), 512);
+    if (n < 8)
+        return std::nullopt;
+    int evenZeros = 0;
+    int oddZeros = 0;
+    for (std::size_t i = 0; i < n; i += 2) {
+        evenZeros += body[i] == '\0';
+        oddZeros += body[i + 1] == '\0';
+    }
+    const int pairs = static_cast<int>(n / 2);
+    if (oddZeros * 10 >= pairs * 7 && evenZeros * 10 < pairs)
+        return QStringConverter::Utf16LE;
+    if (evenZeros * 10 >= pairs * 7 && oddZeros * 10 < pairs)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+bool hasHighBytes(std::string_view body)
+{
+    return std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::string decodedAsWin1252(std::string_view body, QStringDecoder& decoder, bool* valid = nullptr)
+{
+    const QString text = decoder.decode(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
+    if (valid)
+        *valid = !decoder.hasError();
+    return ToWin1252(text);
+}
+
 } // namespace
+
+std::string PageBytesAsWin1252(std::string body, const QByteArray& contentType)
+{
+    const std::string_view bytes(body);
+    // A byte order mark says more than the header (browsers read it the same way).
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        QStringDecoder decoder(QStringConverter::Utf8);
+        return decodedAsWin1252(bytes.substr(3), decoder);
+    }
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        QStringDecoder decoder(bytes[0] == '\xFF' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return decodedAsWin1252(bytes.substr(2), decoder);
+    }
+
+    const QByteArray charset = charsetOf(contentType);
+    if (!charset.isEmpty()) {
+        if (isSingleByteLatin(charset))
+            return body;
+        QStringDecoder decoder(charset.constData());
+        if (!decoder.isValid())
+            return body; // a name Qt does not know: read as it came
+        return decodedAsWin1252(bytes, decoder);
+    }
+
+    if (!contentType.isEmpty() && !contentType.trimmed().toLower().startsWith("text/"))
+        return body;
+    if (const auto wide = guessUtf16(bytes)) {
+        QStringDecoder decoder(*wide);
+        return decodedAsWin1252(bytes, decoder);
+    }
+    // Windows-1252 text with letters above ASCII is almost never valid UTF-8; UTF-8 text is.
+    if (hasHighBytes(bytes)) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        bool valid = false;
+        std::string converted = decodedAsWin1252(bytes, decoder, &valid);
+        if (valid)
+            return converted;
+    }
+    return body;
+}
 
 QByteArray PercentEncodeHighBytes(std::string_view url)
 {
@@ -287,6 +389,8 @@ void TAdvHttp::onFinished()
         begin(next.toEncoded().toStdString(), true);
         return;
     }
+
+    m_text = PageBytesAsWin1252(std::move(m_text), reply->rawHeader("Content-Type"));
 
     if (code == 401 || code == 407) {
         fail(InetError::OperationCancelled,

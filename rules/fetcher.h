@@ -108,6 +108,12 @@ private:
     QEventLoop* m_loop = nullptr;
 };
 
+// The page's bytes as the readers take them, in Windows-1252: a page the server sends in UTF-8 or
+// UTF-16 (named in the Content-Type, marked by a byte order mark, or, without either, recognised as
+// valid UTF-8 or as UTF-16 by its zero bytes) is converted; characters Windows-1252 lacks become "?".
+// Anything else is left as it came.
+std::string PageBytesAsWin1252(std::string body, const QByteArray& contentType);
+
 // The address as sent: bytes of 0x80 and above percent-encoded ("%FC"), every other byte as it is.
 QByteArray PercentEncodeHighBytes(std::string_view url);
 

@@ -59,6 +59,16 @@ bool PageOperation::Fetch(const std::string& url)
     return http.Execute();
 }
 
+void PageOperation::ReportRefusedAuthentication()
+{
+    ModuleState& m = Module();
+    if (!m.retry)
+        return;
+    m.retry = false;
+    // Without this the operation would end as if the site had nothing to show.
+    ModuleErrorBox(Http().ErrorText());
+}
+
 void PageOperation::Cut(THyperParse& parser, std::string_view page)
 {
     IProgressView* view = m_view;

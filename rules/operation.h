@@ -28,6 +28,10 @@ public:
     // Throws EInetError on any other failure, after the error event has shown its message.
     bool Fetch(const std::string& url);
 
+    // When the site still refuses the authentication after the retries (the retry flag is left
+    // set), shows the fetcher's text and clears the flag; otherwise does nothing.
+    void ReportRefusedAuthentication();
+
     // Cuts a page into tokens; events keep running meanwhile. Sets the bar's maximum to the count.
     void Cut(THyperParse& parser, std::string_view page);
 

@@ -148,8 +148,11 @@ RefreshRun::Result RefreshRun::RefreshArticlesByQuery(const ArticleQuery& statem
             result.outcome = Outcome::Failed;
             return result;
         }
-        if (call == Call::Cancelled)
+        if (call == Call::Cancelled) {
+            // The module's Cancel stops the run as the stop panel does: it did not complete.
+            m_cancel = true;
             break;
+        }
         ++result.handled;
         if (call == Call::Read) {
             if (!m_articles.MergeRefreshedArticle(id, values)) {
@@ -195,8 +198,10 @@ RefreshRun::Result RefreshRun::RefreshMarkedRows(ResultTable& table, const QList
             result.outcome = Outcome::Failed;
             return result;
         }
-        if (call == Call::Cancelled)
+        if (call == Call::Cancelled) {
+            result.outcome = Outcome::Cancelled;
             break;
+        }
         ++result.handled;
         const int row = table.FindId(id);
         if (call != Call::Read || row < 0)
@@ -238,8 +243,10 @@ RefreshRun::Result RefreshRun::RefreshMarkedRows(const QList<qint64>& ids)
             result.outcome = Outcome::Failed;
             return result;
         }
-        if (call == Call::Cancelled)
+        if (call == Call::Cancelled) {
+            result.outcome = Outcome::Cancelled;
             break;
+        }
         ++result.handled;
         if (call != Call::Read)
             continue;

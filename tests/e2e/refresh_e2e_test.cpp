@@ -11,11 +11,18 @@
 #include "testplugin.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +68,8 @@ protected:
             startError = sim->error();
             return;
         }
+        // Each suite of this fixture starts its own simulator and reads its catalogue anew.
+        catalogue.clear();
         std::istringstream lines(Control("/_sim/catalogue"));
         std::string line;
         while (std::getline(lines, line)) {
@@ -245,7 +254,7 @@ TEST_F(RefreshEndToEnd, StopPanelEndsTheRunAfterTheArticleInProgress)
     EXPECT_FALSE(run->Running());
 }
 
-TEST_F(RefreshEndToEnd, CancelInTheModulesWindowEndsTheRunWithoutAMessage)
+TEST_F(RefreshEndToEnd, CancelInTheModulesWindowStopsTheRunWithoutAMessageBox)
 {
     const QList<Listed> auctions = Running("auction", 2);
     ASSERT_EQ(auctions.size(), 2);
@@ -260,9 +269,10 @@ TEST_F(RefreshEndToEnd, CancelInTheModulesWindowEndsTheRunWithoutAMessage)
 
     const RefreshRun::Result result = run->RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(7));
 
-    EXPECT_EQ(result.outcome, RefreshRun::Outcome::Completed);
+    // A stopped run is not reported as completed.
+    EXPECT_EQ(result.outcome, RefreshRun::Outcome::Cancelled);
     EXPECT_EQ(result.handled, 0);
-    EXPECT_EQ(progress.texts.last(), QStringLiteral("Aktualisierung abgeschlossen"));
+    EXPECT_EQ(progress.texts.last(), QStringLiteral("Aktualisierung nach 0 Artikeln vom Benutzer abgebrochen"));
     EXPECT_EQ(Stored(auctions[0].number).seller, QStringLiteral("vorher"));
     EXPECT_EQ(Stored(auctions[1].number).seller, QStringLiteral("vorher"));
     EXPECT_TRUE(services.messages.Empty());
@@ -324,6 +334,175 @@ TEST_F(RefreshEndToEnd, SearchRowOfAStoredArticleUpdatesTheStoredRowToo)
     EXPECT_TRUE(stored.watched);
     EXPECT_FALSE(articles().Article(auctions[1].number.toLongLong()).has_value()); // not stored: list only
 }
+
+// Faults of the site during a refresh run over stored articles.
+struct RefreshFault
+{
+    const char* name;
+    std::string fault; // a control request of the simulator, or "refused"
+    bool cancel;       // Cancel pressed in the module's window
+    int notRead;       // articles, from the first, the fault keeps from being read
+    QStringList messages;
+};
+
+void PrintTo(const RefreshFault& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class RefreshFaults : public RefreshEndToEnd, public ::testing::WithParamInterface<RefreshFault>
+{
+protected:
+    // Every row of the article table, as text, read through a connection of its own.
+    QStringList Rows()
+    {
+        QStringList rows;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(dir.File(StoreDatabase::FileName())).constData(), &db,
+                            SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT * FROM Articles ORDER BY id", -1, &statement, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(statement) == SQLITE_ROW) {
+                    QStringList cells;
+                    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                        cells << (text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
+                    }
+                    rows << cells.join(QLatin1Char('|'));
+                }
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return rows;
+    }
+
+    // A loopback port nothing listens on: one the system handed out, closed again at once.
+    static int ClosedPort()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = 0;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        ::close(fd);
+        return port;
+    }
+
+    // A new module that reads the program directory's rules.ini again.
+    void Reload(const std::string& baseUrl)
+    {
+        run.reset();
+        plugin.reset();
+        ASSERT_TRUE(dir.WriteRulesIni(QString::fromStdString(baseUrl)));
+        plugin = std::make_unique<TTestPlugIn>(dir.Path());
+        run = std::make_unique<RefreshRun>(*plugin, articles(), reference.Currencies(), reference.Regions(), progress);
+    }
+
+    QStringList Shown() const
+    {
+        QStringList texts;
+        for (const MessageRequest& m : services.messages.Shown())
+            texts << m.text;
+        return texts;
+    }
+};
+
+TEST_P(RefreshFaults, GiveTheirMessageAndLeaveUnreadRowsAsWritten)
+{
+    const RefreshFault& f = GetParam();
+    const QList<Listed> auctions = Running("auction", 3);
+    ASSERT_EQ(auctions.size(), 3);
+    for (const Listed& a : auctions)
+        Store(a, 7);
+    // What a run writes from the pages (a run at the same moment writes the same again), then the
+    // rows as stored before: a row the faulty run reads turns into the first, one it does not
+    // read stays the second.
+    ASSERT_EQ(run->RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(7)).refreshed, 3);
+    const QStringList written = Rows();
+    ASSERT_EQ(written.size(), 3);
+    for (const Listed& a : auctions)
+        Store(a, 7);
+    const QStringList before = Rows();
+    ASSERT_NE(before, written);
+    // Rows are listed by number, the run goes by end time.
+    QStringList expected = written;
+    for (int k = 0; k < f.notRead; ++k) {
+        for (int row = 0; row < before.size(); ++row) {
+            if (before[row].startsWith(auctions[k].number + QLatin1Char('|')))
+                expected[row] = before[row];
+        }
+    }
+
+    if (f.fault == "refused") {
+        Reload("http://127.0.0.1:" + std::to_string(ClosedPort()));
+    } else {
+        Control("/_sim/fault?" + f.fault);
+    }
+    if (f.cancel) {
+        QTimer::singleShot(300, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* button = w->findChild<QPushButton*>(QStringLiteral("CancelBtn")); button && w->isVisible())
+                    button->click();
+        });
+    }
+    QElapsedTimer took;
+    took.start();
+    const RefreshRun::Result result = run->RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(7));
+    EXPECT_LT(took.elapsed(), 10000);
+
+    EXPECT_EQ(Shown().join(QLatin1Char('\n')).toStdString(), f.messages.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(result.outcome, f.cancel ? RefreshRun::Outcome::Cancelled : RefreshRun::Outcome::Completed);
+    EXPECT_EQ(result.refreshed, 3 - f.notRead);
+    EXPECT_EQ(progress.texts.last(), f.cancel
+                                         ? QStringLiteral("Aktualisierung nach 0 Artikeln vom Benutzer abgebrochen")
+                                         : QStringLiteral("Aktualisierung abgeschlossen"));
+    EXPECT_FALSE(run->Running());
+    // Rows not read stay as stored; rows read get what the page says, as a run without fault writes.
+    EXPECT_EQ(Rows(), expected);
+
+    // The next run works once the site does.
+    Control("/_sim/reset");
+    if (f.fault == "refused")
+        Reload(sim->baseUrl());
+    services.messages.Clear();
+    EXPECT_EQ(run->RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(7)).refreshed, 3);
+    EXPECT_TRUE(services.messages.Empty());
+    EXPECT_EQ(Rows(), written);
+}
+
+const QString kAuthentication = QStringLiteral("Der Server \"127.0.0.1\" verlangt eine Anmeldung (Status 401).");
+const QString kLoop = QStringLiteral("Der Server \"127.0.0.1\" leitet endlos weiter.");
+const QString kRefused = QStringLiteral("Es konnte keine Verbindung mit dem Server \"127.0.0.1\" hergestellt werden.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefreshFaults,
+    ::testing::Values(
+        RefreshFault{"ConnectionRefused", "refused", false, 3, {kRefused, kRefused, kRefused}},
+        RefreshFault{"StallWithCancel", "latency=30000", true, 3, {}},
+        // Each article is asked for twice; the third gets its page at the second attempt.
+        RefreshFault{"Unauthorized5Times", "401=5", false, 2, {kAuthentication, kAuthentication}},
+        RefreshFault{"NotFound", "404=1", false, 1, {QStringLiteral("Der Ebay-Artikel konnte nicht gefunden werden!")}},
+        RefreshFault{"ServerError",
+                     "500=1",
+                     false,
+                     1,
+                     {QStringLiteral("Der Server \"127.0.0.1\" meldet einen Fehler: 500 Internal Server Error")}},
+        RefreshFault{"BodyCut",
+                     "cut=1",
+                     false,
+                     1,
+                     {QStringLiteral("Die Verbindung mit dem Server \"127.0.0.1\" wurde abgebrochen.")}},
+        RefreshFault{"RedirectLoop", "redirectloop=1000", false, 3, {kLoop, kLoop, kLoop}},
+        RefreshFault{"HugePage", "huge=1", false, 0, {}}, RefreshFault{"Utf8", "encoding=utf8", false, 0, {}},
+        RefreshFault{"Utf8Unlabelled", "encoding=utf8-unlabelled", false, 0, {}},
+        RefreshFault{"Utf16", "encoding=utf16", false, 0, {}},
+        RefreshFault{"Utf16Unlabelled", "encoding=utf16-unlabelled", false, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(refreshCommands, RowsOfAListRefreshTakeTheCurrentOneWithNoneOrOneMarked)
 {

@@ -514,6 +514,9 @@ TEST_F(RulesEndToEnd, RefusedAuthenticationIsRetriedAtMostFourTimes)
     EXPECT_EQ(Search(table, "", 0), &holder);
     EXPECT_EQ(Requests() - before, 5);
     EXPECT_TRUE(table.Rows().empty());
+    const QString refused = QStringLiteral("Der Server \"127.0.0.1\" verlangt eine Anmeldung (Status 401).");
+    EXPECT_EQ(services.messages.Shown().size(), 1u);
+    EXPECT_EQ(services.messages.LastText(), refused);
 
     // A later article read goes on counting: four retries are used up.
     TNewUpdAuction record;
@@ -521,6 +524,9 @@ TEST_F(RulesEndToEnd, RefusedAuthenticationIsRetriedAtMostFourTimes)
     before = Requests();
     EXPECT_EQ(VINDARO_RESOLVE(*plugin, UpdEbayArticlePnt)(&record, &currencies, &regions), 1);
     EXPECT_EQ(Requests() - before, 1);
+    EXPECT_EQ(services.messages.Shown().size(), 2u);
+    EXPECT_EQ(services.messages.LastText(), refused);
+    services.messages.Clear();
 
     // A new search starts counting again, and a retry that gets through reads the page.
     Control("/_sim/reset");

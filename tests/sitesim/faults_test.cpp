@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace simtest;
@@ -58,6 +59,7 @@ TEST_P(SitesimStatusFaults, AnswerTheNextRequestsThenRecover)
 
 INSTANTIATE_TEST_SUITE_P(Statuses, SitesimStatusFaults,
                          ::testing::Values(StatusFault{"Unauthorized", "--fault-401", "401", 401},
+                                           StatusFault{"NotFound", "--fault-404", "404", 404},
                                            StatusFault{"ServerError", "--fault-500", "500", 500}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -142,9 +144,107 @@ TEST(SitesimFaults, ControlPathRefusesBadValuesAndChangesNothing)
     ASSERT_TRUE(sim);
     EXPECT_EQ(get(*sim, "/_sim/fault?500=3&latency=abc")->status, 400);
     EXPECT_EQ(get(*sim, "/_sim/fault?missing=12,x")->status, 400);
+    EXPECT_EQ(get(*sim, "/_sim/fault?encoding=latin9&redirectloop=5")->status, 400);
+    EXPECT_NE(get(*sim, "/_sim/state")->body.find("redirectloop=0\nnotime=0\nencoding=\n"), std::string::npos);
     EXPECT_EQ(get(*sim, "/_sim/clock?advance=soon")->status, 400);
     EXPECT_EQ(get(*sim, "/")->status, 200);
 }
+
+TEST(SitesimFaults, RedirectLoopSendsTheRequestBackToItself)
+{
+    auto sim = startSim({"--fault-redirect-loop", "2"});
+    ASSERT_TRUE(sim);
+    const std::string target = "/ws/eBayISAPI.dll?ViewItem&item=" + firstArticle(*sim);
+    for (int k = 0; k < 2; ++k) {
+        auto reply = get(*sim, target);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 302);
+        EXPECT_EQ(reply->get_header_value("Location"), sim->baseUrl() + target);
+    }
+    EXPECT_EQ(get(*sim, target)->status, 200);
+
+    get(*sim, "/_sim/fault?redirectloop=1&scope=/ws/");
+    EXPECT_EQ(get(*sim, "/")->status, 200);
+    EXPECT_EQ(get(*sim, target)->status, 302);
+    EXPECT_EQ(get(*sim, target)->status, 200);
+}
+
+TEST(SitesimFaults, TimePageWithoutItsTimeLineKeepsTheZoneCaption)
+{
+    auto sim = startSim({"--fault-no-time", "1"});
+    ASSERT_TRUE(sim);
+    const std::string target = "/aw-cgi/eBayISAPI.dll?TimeShow";
+    const std::string bare = get(*sim, target)->body;
+    const std::string whole = get(*sim, target)->body;
+    EXPECT_NE(whole.find(" MEZ</b><br>\nBerlin, Wien, Bern"), std::string::npos);
+    EXPECT_NE(bare.find("<b></b><br>\nBerlin, Wien, Bern"), std::string::npos);
+    EXPECT_EQ(bare.find("MEZ"), std::string::npos);
+
+    get(*sim, "/_sim/fault?notime=1");
+    EXPECT_EQ(get(*sim, target)->body, bare);
+    EXPECT_EQ(get(*sim, target)->body, whole);
+}
+
+struct EncodingFault
+{
+    const char* name;
+    std::string contentType;
+    std::string metaCharset; // what the page's META says after "text/html"
+    std::string gueltige;    // "gültige" in the page's bytes
+};
+
+void PrintTo(const EncodingFault& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class SitesimEncodingFaults : public ::testing::TestWithParam<EncodingFault>
+{
+};
+
+TEST_P(SitesimEncodingFaults, PagesComeInTheOtherEncodingUntilReset)
+{
+    const EncodingFault& f = GetParam();
+    auto sim = startSim({"--fault-encoding", f.name});
+    ASSERT_TRUE(sim);
+    // The refused search's page says "Deine Eingabe ist keine gültige eBay-Suche.".
+    const std::string target = resultListTarget({.query = "ebay"});
+    auto reply = get(*sim, target);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->get_header_value("Content-Type"), f.contentType);
+    EXPECT_NE(reply->body.find(f.gueltige), std::string::npos);
+    const bool wide = std::string(f.name).rfind("utf16", 0) == 0;
+    std::string meta = "content=\"text/html" + f.metaCharset + "\">";
+    if (wide) {
+        EXPECT_EQ(reply->body.substr(0, 2), "\xFF\xFE");
+        std::string spread;
+        for (char c : meta)
+            spread += std::string{c, '\0'};
+        meta = spread;
+    }
+    EXPECT_NE(reply->body.find(meta), std::string::npos);
+    // Control answers stay plain text.
+    EXPECT_EQ(get(*sim, "/_sim/state")->body.find('\0'), std::string::npos);
+
+    get(*sim, "/_sim/fault?encoding=");
+    reply = get(*sim, target);
+    EXPECT_EQ(reply->get_header_value("Content-Type"), "text/html; charset=windows-1252");
+    EXPECT_NE(reply->body.find(cp("gültige")), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, SitesimEncodingFaults,
+    ::testing::Values(EncodingFault{"utf8", "text/html; charset=utf-8", "; charset=utf-8", "g\xC3\xBCltige"},
+                      EncodingFault{"utf8-unlabelled", "text/html", "", "g\xC3\xBCltige"},
+                      EncodingFault{"utf16", "text/html; charset=utf-16", "; charset=utf-16",
+                                    std::string("g\0\xFC\0l\0t\0i\0g\0e\0", 14)},
+                      EncodingFault{"utf16-unlabelled", "text/html", "", std::string("g\0\xFC\0l\0t\0i\0g\0e\0", 14)}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        return name;
+    });
 
 TEST(SitesimFaults, HostileRequestsNeverStopTheSimulator)
 {

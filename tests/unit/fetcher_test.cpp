@@ -182,3 +182,66 @@ TEST(RedirectToken, TakesTextAfterSiUpToTheNextAmpersand)
 }
 
 } // namespace
+
+namespace {
+
+struct EncodingCase
+{
+    const char* name;
+    std::string body;
+    QByteArray contentType;
+    std::string expected;
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PageEncodingTest : public ::testing::TestWithParam<EncodingCase>
+{
+};
+
+// "Größe – 5 €" in Windows-1252, UTF-8 and UTF-16.
+const std::string Win1252("Gr\xF6\xDF"
+                          "e \x96 5 \x80",
+                          11);
+const std::string Utf8("Gr\xC3\xB6\xC3\x9F"
+                       "e \xE2\x80\x93 5 \xE2\x82\xAC");
+std::string utf16(bool little, bool mark, std::u16string_view markup = {})
+{
+    const std::u16string text = std::u16string(markup) + u"Größe – 5 €";
+    std::string out = mark ? (little ? std::string("\xFF\xFE") : std::string("\xFE\xFF")) : std::string();
+    for (char16_t c : text) {
+        const char low = static_cast<char>(c & 0xFF);
+        const char high = static_cast<char>(c >> 8);
+        out += little ? std::string{low, high} : std::string{high, low};
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_P(PageEncodingTest, PagesReachTheReadersInWindows1252)
+{
+    const EncodingCase& c = GetParam();
+    EXPECT_EQ(PageBytesAsWin1252(c.body, c.contentType), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, PageEncodingTest,
+    ::testing::Values(
+        EncodingCase{"Windows1252Labelled", Win1252, "text/html; charset=windows-1252", Win1252},
+        EncodingCase{"Windows1252Unlabelled", Win1252, "text/html", Win1252},
+        EncodingCase{"Utf8Labelled", Utf8, "text/html; charset=\"UTF-8\"", Win1252},
+        EncodingCase{"Utf8Unlabelled", Utf8, "text/html", Win1252},
+        EncodingCase{"Utf8WithMarkUnderAWrongLabel", "\xEF\xBB\xBF" + Utf8, "text/html; charset=windows-1252", Win1252},
+        EncodingCase{"Utf16LabelledWithMark", utf16(true, true), "text/html; charset=utf-16", Win1252},
+        EncodingCase{"Utf16UnlabelledWithMark", utf16(true, true), "text/html", Win1252},
+        EncodingCase{"Utf16BigEndianWithoutMark", utf16(false, false, u"<html><body>"), "", "<html><body>" + Win1252},
+        EncodingCase{"Utf16LittleEndianWithoutMark", utf16(true, false, u"<p>"), "text/html", "<p>" + Win1252},
+        EncodingCase{"UnknownCharsetLeftAsItCame", Utf8, "text/html; charset=x-nothing", Utf8},
+        EncodingCase{"BinaryLeftAsItCame", Utf8, "application/octet-stream", Utf8},
+        // A letter outside Windows-1252 becomes "?".
+        EncodingCase{"ForeignLetter", "\xD0\x96", "text/html; charset=utf-8", "?"}),
+    [](const auto& info) { return std::string(info.param.name); });

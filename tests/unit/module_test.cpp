@@ -139,7 +139,11 @@ TEST_F(ModuleTest, SearchAnsweredWith401IsRepeatedFourTimes)
     VINDARO_RESOLVE(*plugin, SearchEbayPnt)(variable, &currencies, "lampe", 0, "", 0, 0, "", "", "", 0, "", "");
     EXPECT_EQ(searchRequests, 5);
     EXPECT_EQ(variable, &holder);
-    EXPECT_TRUE(services.messages.Empty());
+    // Once the retries are used up the user learns why the list stays empty.
+    ASSERT_EQ(services.messages.Shown().size(), 1u);
+    EXPECT_EQ(services.messages.Shown()[0].caption, QStringLiteral("Fehler"));
+    EXPECT_EQ(services.messages.LastText(),
+              QStringLiteral("Der Server \"127.0.0.1\" verlangt eine Anmeldung (Status 401)."));
     FreeText(holder.total);
 }
 

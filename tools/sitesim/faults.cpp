@@ -34,8 +34,16 @@ std::string Faults::update(const QueryParams& params)
     std::string error;
     if (!readCount(params, "latency", next.latencyMs, error) || !readCount(params, "trickle", next.trickleMs, error) ||
         !readCount(params, "401", next.unauthorized, error) || !readCount(params, "500", next.serverErrors, error) ||
-        !readCount(params, "cut", next.cuts, error) || !readCount(params, "huge", next.huge, error))
+        !readCount(params, "404", next.notFound, error) ||
+        !readCount(params, "cut", next.cuts, error) || !readCount(params, "huge", next.huge, error) ||
+        !readCount(params, "redirectloop", next.redirectLoops, error) ||
+        !readCount(params, "notime", next.noTimeLine, error))
         return error;
+    if (params.has("encoding")) {
+        if (!knownEncoding(params.get("encoding")))
+            return "bad value for encoding";
+        next.encoding = params.get("encoding");
+    }
     if (params.has("missing")) {
         std::set<uint64_t> numbers;
         if (!parseNumberList(params.get("missing"), numbers))
@@ -92,6 +100,11 @@ bool Faults::takeServerError()
     return take(&FaultSettings::serverErrors);
 }
 
+bool Faults::takeNotFound()
+{
+    return take(&FaultSettings::notFound);
+}
+
 bool Faults::takeCut()
 {
     return take(&FaultSettings::cuts);
@@ -100,6 +113,27 @@ bool Faults::takeCut()
 bool Faults::takeHuge()
 {
     return take(&FaultSettings::huge);
+}
+
+bool Faults::takeRedirectLoop()
+{
+    return take(&FaultSettings::redirectLoops);
+}
+
+bool Faults::takeNoTimeLine()
+{
+    return take(&FaultSettings::noTimeLine);
+}
+
+std::string Faults::encoding() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_settings.encoding;
+}
+
+bool Faults::knownEncoding(std::string_view name)
+{
+    return name.empty() || name == "utf8" || name == "utf16" || name == "utf8-unlabelled" || name == "utf16-unlabelled";
 }
 
 bool Faults::isMissing(uint64_t article) const
@@ -115,8 +149,11 @@ std::string Faults::describe() const
     for (uint64_t n : m_settings.missing)
         missing += (missing.empty() ? "" : ",") + std::to_string(n);
     return "latency=" + std::to_string(m_settings.latencyMs) + "\ntrickle=" + std::to_string(m_settings.trickleMs) +
-           "\n401=" + std::to_string(m_settings.unauthorized) + "\n500=" + std::to_string(m_settings.serverErrors) +
+           "\n401=" + std::to_string(m_settings.unauthorized) + "\n404=" + std::to_string(m_settings.notFound) +
+           "\n500=" + std::to_string(m_settings.serverErrors) +
            "\ncut=" + std::to_string(m_settings.cuts) + "\nhuge=" + std::to_string(m_settings.huge) +
+           "\nredirectloop=" + std::to_string(m_settings.redirectLoops) +
+           "\nnotime=" + std::to_string(m_settings.noTimeLine) + "\nencoding=" + m_settings.encoding +
            "\nmissing=" + missing + "\nscope=" + m_settings.scope + "\n";
 }
 

@@ -19,8 +19,12 @@ struct FaultSettings
     int trickleMs = 0;          // pause after every 512 bytes of a body
     int unauthorized = 0;       // the next N requests get 401
     int serverErrors = 0;       // the next N requests get 500
+    int notFound = 0;           // the next N requests get 404
     int cuts = 0;               // the next N answers stop after half their body and close the connection
     int huge = 0;               // the next N pages are padded to 10 MB
+    int redirectLoops = 0;      // the next N requests are redirected to themselves
+    int noTimeLine = 0;         // the next N official time pages lack their time line
+    std::string encoding;       // pages re-encoded: utf8, utf16, utf8-unlabelled, utf16-unlabelled; empty: none
     std::set<uint64_t> missing; // article numbers answered with 404
     std::string scope;          // path prefix the faults apply to; empty for every path
 };
@@ -30,8 +34,8 @@ class Faults final
 public:
     explicit Faults(FaultSettings initial = {});
 
-    // Sets the faults named in a control request (latency, trickle, 401, 500, cut, huge, missing,
-    // scope). Returns an error text for a bad value, empty on success.
+    // Sets the faults named in a control request (latency, trickle, 401, 404, 500, cut, huge, redirectloop,
+    // notime, encoding, missing, scope). Returns an error text for a bad value, empty on success.
     std::string update(const QueryParams& params);
     void reset();
 
@@ -40,12 +44,19 @@ public:
     int trickleMs() const;
     bool takeUnauthorized();
     bool takeServerError();
+    bool takeNotFound();
     bool takeCut();
     bool takeHuge();
+    bool takeRedirectLoop();
+    bool takeNoTimeLine();
+    std::string encoding() const;
     bool isMissing(uint64_t article) const;
 
     // One "name=value" line per setting.
     std::string describe() const;
+
+    // Whether a name is one the encoding fault knows (empty included: no re-encoding).
+    static bool knownEncoding(std::string_view name);
 
     // Reads "1,2,3" into a set of article numbers.
     static bool parseNumberList(std::string_view text, std::set<uint64_t>& numbers);

@@ -48,9 +48,13 @@ const char* usageText()
            "  --fault-latency MS     delay before every answer\n"
            "  --fault-trickle MS     pause after every 512 bytes of a body\n"
            "  --fault-401 N          answer the next N requests with 401\n"
+           "  --fault-404 N          answer the next N requests with 404\n"
            "  --fault-500 N          answer the next N requests with 500\n"
            "  --fault-cut N          cut the next N pages after half their body\n"
            "  --fault-huge N         pad the next N pages to 10 MB\n"
+           "  --fault-redirect-loop N redirect the next N requests to themselves\n"
+           "  --fault-no-time N      leave the time line out of the next N official time pages\n"
+           "  --fault-encoding NAME  serve pages as utf8, utf16, utf8-unlabelled or utf16-unlabelled\n"
            "  --fault-missing LIST   article numbers (comma-separated) answered with 404\n"
            "  --fault-scope PREFIX   apply the faults to paths with this prefix only\n";
 }
@@ -123,6 +127,10 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, boo
          [&](const std::string& v) {
              return toInt(v, options.faults.unauthorized, 0, 1000000);
          }},
+        {"--fault-404",
+         [&](const std::string& v) {
+             return toInt(v, options.faults.notFound, 0, 1000000);
+         }},
         {"--fault-500",
          [&](const std::string& v) {
              return toInt(v, options.faults.serverErrors, 0, 1000000);
@@ -134,6 +142,18 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, boo
         {"--fault-huge",
          [&](const std::string& v) {
              return toInt(v, options.faults.huge, 0, 1000000);
+         }},
+        {"--fault-redirect-loop",
+         [&](const std::string& v) {
+             return toInt(v, options.faults.redirectLoops, 0, 1000000);
+         }},
+        {"--fault-no-time",
+         [&](const std::string& v) {
+             return toInt(v, options.faults.noTimeLine, 0, 1000000);
+         }},
+        {"--fault-encoding",
+         [&](const std::string& v) {
+             return Faults::knownEncoding(v) && (options.faults.encoding = v, true);
          }},
         {"--fault-missing",
          [&](const std::string& v) {

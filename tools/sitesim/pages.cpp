@@ -528,7 +528,7 @@ std::string Pages::categoryPage(size_t mainSlot, bool overview) const
     return out;
 }
 
-std::string Pages::timePage(int64_t shownTime) const
+std::string Pages::timePage(int64_t shownTime, bool withTimeLine) const
 {
     const Texts& t = texts();
     const std::tm tm = localTime(shownTime);
@@ -542,7 +542,8 @@ std::string Pages::timePage(int64_t shownTime) const
     // The time line is the last text before the zone caption.
     out += "<table width=\"100%\" border=\"0\">\n<tr>\n<td><font size=\"4\"><b>Die offizielle eBay-Zeit</b></font>"
            "</td>\n</tr>\n</table>\n<table border=\"1\" cellpadding=\"6\">\n<tr>\n<td align=\"center\"><b>";
-    out += line;
+    if (withTimeLine)
+        out += line;
     out += "</b><br>\nBerlin, Wien, Bern</td>\n</tr>\n</table>\n";
     foot(out);
     return out;

@@ -36,7 +36,8 @@ public:
     // The category page of one main category; the overview page is the first main category's page
     // with the links to all the others.
     std::string categoryPage(size_t mainSlot, bool overview) const;
-    std::string timePage(int64_t shownTime) const;
+    // withTimeLine false: the page as it is, but the cell of the time holds only its zone caption.
+    std::string timePage(int64_t shownTime, bool withTimeLine = true) const;
     std::string login() const;
     std::string loginWelcome(std::string_view user) const;
     std::string bidHistory(const Article& article, int64_t now) const;

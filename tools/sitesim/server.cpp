@@ -213,10 +213,22 @@ void SiteServer::handle(const httplib::Request& request, httplib::Response& resp
     if (faulty) {
         if (const int latency = m_faults.latencyMs(); latency > 0)
             pause(latency, m_stopping);
+        if (m_faults.takeRedirectLoop()) {
+            // To the very address asked for: a client that follows redirects goes round for ever.
+            const std::string self = m_pages->base() + request.target;
+            Reply reply{302, kHtml, {}, self, false};
+            reply.body = "<html><body><a href=\"" + htmlEscape(self) + "\">Weiter</a></body></html>\n";
+            deliver(response, std::move(reply), true);
+            return;
+        }
         if (m_faults.takeUnauthorized()) {
             Reply reply{401, kHtml, m_pages->errorPage(401), {}, false};
             response.set_header("WWW-Authenticate", "Basic realm=\"eBay\"");
             deliver(response, std::move(reply), true);
+            return;
+        }
+        if (m_faults.takeNotFound()) {
+            deliver(response, Reply{404, kHtml, m_pages->errorPage(404), {}, false}, true);
             return;
         }
         if (m_faults.takeServerError()) {
@@ -233,6 +245,8 @@ void SiteServer::handle(const httplib::Request& request, httplib::Response& resp
     }
     if (faulty && reply.page && reply.status == 200 && m_faults.takeHuge())
         Pages::padTo(reply.body, kHugePage);
+    if (faulty && reply.page)
+        reencode(reply, m_faults.encoding());
     deliver(response, std::move(reply), faulty);
 }
 
@@ -263,6 +277,21 @@ void SiteServer::deliver(httplib::Response& response, Reply reply, bool faulty)
         });
 }
 
+void SiteServer::reencode(Reply& reply, const std::string& encoding)
+{
+    if (encoding.empty())
+        return;
+    const bool labelled = encoding.find("-unlabelled") == std::string::npos;
+    const bool wide = encoding.rfind("utf16", 0) == 0;
+    // The page's own META names the code page too; it says what the header says, or nothing.
+    static const std::string written = "; charset=windows-1252\">";
+    if (const size_t at = reply.body.find(written); at != std::string::npos && at < 4096)
+        reply.body.replace(at, written.size(),
+                           labelled ? (wide ? "; charset=utf-16\">" : "; charset=utf-8\">") : std::string("\">"));
+    reply.body = wide ? utf16FromCp1252(reply.body) : utf8FromCp1252(reply.body);
+    reply.contentType = labelled ? (wide ? "text/html; charset=utf-16" : "text/html; charset=utf-8") : "text/html";
+}
+
 SiteServer::Reply SiteServer::route(const httplib::Request& request, const std::string& path,
                                     const std::string& rawQuery)
 {
@@ -274,7 +303,7 @@ SiteServer::Reply SiteServer::route(const httplib::Request& request, const std::
     if (equalsIgnoringCase(path, "/search/search.dll"))
         return resultList(rawQuery, now);
     if (equalsIgnoringCase(path, "/aw-cgi/eBayISAPI.dll"))
-        return isapi(request, params, now);
+        return isapi(request, params, now, m_faults.inScope(path));
     if (equalsIgnoringCase(path, "/ws/eBayISAPI.dll"))
         return articlePage(params.firstName(), params, now);
     if (equalsIgnoringCase(path, "/category-overview-number_W0QQfromZR0"))
@@ -419,7 +448,8 @@ SiteServer::Reply SiteServer::sellerRedirect(const QueryParams& params)
     return reply;
 }
 
-SiteServer::Reply SiteServer::isapi(const httplib::Request& request, const QueryParams& params, int64_t now)
+SiteServer::Reply SiteServer::isapi(const httplib::Request& request, const QueryParams& params, int64_t now,
+                                    bool faulty)
 {
     if (request.method == "POST") {
         const QueryParams form(request.body);
@@ -434,7 +464,8 @@ SiteServer::Reply SiteServer::isapi(const httplib::Request& request, const Query
     if (equalsIgnoringCase(command, "SearchBySellerReDirect"))
         return sellerRedirect(params);
     if (equalsIgnoringCase(command, "TimeShow"))
-        return Reply{200, kHtml, m_pages->timePage(now + m_clock.timeOffset())};
+        return Reply{200, kHtml,
+                     m_pages->timePage(now + m_clock.timeOffset(), !(faulty && m_faults.takeNoTimeLine()))};
     if (equalsIgnoringCase(command, "MyEbayLogin") || equalsIgnoringCase(command, "SignIn"))
         return Reply{200, kHtml, m_pages->login()};
     if (equalsIgnoringCase(command, "ViewFeedback"))

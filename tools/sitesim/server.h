@@ -92,7 +92,7 @@ private:
     Reply control(const std::string& path, const std::string& rawQuery);
     Reply resultList(const std::string& rawQuery, int64_t now);
     Reply sellerRedirect(const QueryParams& params);
-    Reply isapi(const httplib::Request& request, const QueryParams& params, int64_t now);
+    Reply isapi(const httplib::Request& request, const QueryParams& params, int64_t now, bool faulty);
     Reply articlePage(const std::string& command, const QueryParams& params, int64_t now);
     Reply adRedirect(const QueryParams& params);
     Reply moduleDownload() const;
@@ -101,6 +101,8 @@ private:
     std::optional<std::string> moduleBytes() const;
     std::string catalogueListing(int64_t now) const;
     void deliver(httplib::Response& response, Reply reply, bool faulty);
+    // The encoding fault: the page's bytes and its announced charset in another encoding.
+    static void reencode(Reply& reply, const std::string& encoding);
 
     SimOptions m_options;
     Catalogue m_catalogue;

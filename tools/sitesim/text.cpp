@@ -110,6 +110,54 @@ std::string cp1252(std::string_view utf8)
     return out;
 }
 
+namespace {
+
+char32_t fromByte(unsigned char byte)
+{
+    if (byte < 0x80 || byte >= 0xA0)
+        return byte;
+    for (const auto& extra : kExtraChars) {
+        if (extra.byte == byte)
+            return extra.codePoint;
+    }
+    return 0xFFFD; // the five bytes the code page leaves undefined
+}
+
+} // namespace
+
+std::string utf8FromCp1252(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char c : bytes) {
+        const char32_t cp = fromByte(static_cast<unsigned char>(c));
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string utf16FromCp1252(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(2 + bytes.size() * 2);
+    out += "\xFF\xFE";
+    for (char c : bytes) {
+        const char32_t cp = fromByte(static_cast<unsigned char>(c)); // all in the basic plane
+        out += static_cast<char>(cp & 0xFF);
+        out += static_cast<char>(cp >> 8);
+    }
+    return out;
+}
+
 void appendHtmlEscaped(std::string& out, std::string_view text)
 {
     for (char c : text) {

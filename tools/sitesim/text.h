@@ -16,6 +16,11 @@ namespace sitesim {
 // UTF-8 to Windows-1252. Characters the code page lacks become '?'.
 std::string cp1252(std::string_view utf8);
 
+// Windows-1252 to UTF-8 and to UTF-16 (little endian, with its byte order mark): the same page in
+// another encoding, for the encoding fault.
+std::string utf8FromCp1252(std::string_view bytes);
+std::string utf16FromCp1252(std::string_view bytes);
+
 // Escapes the four characters that would change the markup: & < > ".
 std::string htmlEscape(std::string_view text);
 void appendHtmlEscaped(std::string& out, std::string_view text);
