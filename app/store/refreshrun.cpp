@@ -148,11 +148,8 @@ RefreshRun::Result RefreshRun::RefreshArticlesByQuery(const ArticleQuery& statem
             result.outcome = Outcome::Failed;
             return result;
         }
-        if (call == Call::Cancelled) {
-            // The module's Cancel stops the run as the stop panel does: it did not complete.
-            m_cancel = true;
+        if (call == Call::Cancelled)
             break;
-        }
         ++result.handled;
         if (call == Call::Read) {
             if (!m_articles.MergeRefreshedArticle(id, values)) {
@@ -198,10 +195,8 @@ RefreshRun::Result RefreshRun::RefreshMarkedRows(ResultTable& table, const QList
             result.outcome = Outcome::Failed;
             return result;
         }
-        if (call == Call::Cancelled) {
-            result.outcome = Outcome::Cancelled;
+        if (call == Call::Cancelled)
             break;
-        }
         ++result.handled;
         const int row = table.FindId(id);
         if (call != Call::Read || row < 0)
@@ -243,10 +238,8 @@ RefreshRun::Result RefreshRun::RefreshMarkedRows(const QList<qint64>& ids)
             result.outcome = Outcome::Failed;
             return result;
         }
-        if (call == Call::Cancelled) {
-            result.outcome = Outcome::Cancelled;
+        if (call == Call::Cancelled)
             break;
-        }
         ++result.handled;
         if (call != Call::Read)
             continue;

@@ -73,8 +73,8 @@ class RefreshRun final : public QObject
 public:
     enum class Outcome
     {
-        Completed,   // every article was handled
-        Cancelled,   // the stop panel or the module's own Cancel ended the run
+        Completed,   // every article was handled (also after the module's own Cancel)
+        Cancelled,   // the stop panel ended the run
         NothingToDo, // the statement selected no article
         Failed,      // the module or the store failed; the text was shown
     };

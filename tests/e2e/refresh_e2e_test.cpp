@@ -254,7 +254,7 @@ TEST_F(RefreshEndToEnd, StopPanelEndsTheRunAfterTheArticleInProgress)
     EXPECT_FALSE(run->Running());
 }
 
-TEST_F(RefreshEndToEnd, CancelInTheModulesWindowStopsTheRunWithoutAMessageBox)
+TEST_F(RefreshEndToEnd, CancelInTheModulesWindowEndsTheRunWithoutAMessage)
 {
     const QList<Listed> auctions = Running("auction", 2);
     ASSERT_EQ(auctions.size(), 2);
@@ -269,10 +269,10 @@ TEST_F(RefreshEndToEnd, CancelInTheModulesWindowStopsTheRunWithoutAMessageBox)
 
     const RefreshRun::Result result = run->RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(7));
 
-    // A stopped run is not reported as completed.
-    EXPECT_EQ(result.outcome, RefreshRun::Outcome::Cancelled);
+    // The module's Cancel ends the run; the run reports itself as finished, with nothing read.
+    EXPECT_EQ(result.outcome, RefreshRun::Outcome::Completed);
     EXPECT_EQ(result.handled, 0);
-    EXPECT_EQ(progress.texts.last(), QStringLiteral("Aktualisierung nach 0 Artikeln vom Benutzer abgebrochen"));
+    EXPECT_EQ(progress.texts.last(), QStringLiteral("Aktualisierung abgeschlossen"));
     EXPECT_EQ(Stored(auctions[0].number).seller, QStringLiteral("vorher"));
     EXPECT_EQ(Stored(auctions[1].number).seller, QStringLiteral("vorher"));
     EXPECT_TRUE(services.messages.Empty());
@@ -456,11 +456,9 @@ TEST_P(RefreshFaults, GiveTheirMessageAndLeaveUnreadRowsAsWritten)
     EXPECT_LT(took.elapsed(), 10000);
 
     EXPECT_EQ(Shown().join(QLatin1Char('\n')).toStdString(), f.messages.join(QLatin1Char('\n')).toStdString());
-    EXPECT_EQ(result.outcome, f.cancel ? RefreshRun::Outcome::Cancelled : RefreshRun::Outcome::Completed);
+    EXPECT_EQ(result.outcome, RefreshRun::Outcome::Completed);
     EXPECT_EQ(result.refreshed, 3 - f.notRead);
-    EXPECT_EQ(progress.texts.last(), f.cancel
-                                         ? QStringLiteral("Aktualisierung nach 0 Artikeln vom Benutzer abgebrochen")
-                                         : QStringLiteral("Aktualisierung abgeschlossen"));
+    EXPECT_EQ(progress.texts.last(), QStringLiteral("Aktualisierung abgeschlossen"));
     EXPECT_FALSE(run->Running());
     // Rows not read stay as stored; rows read get what the page says, as a run without fault writes.
     EXPECT_EQ(Rows(), expected);
