@@ -1,6 +1,7 @@
 #include "inifile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <SimpleIni.h>
 #include <list>
 
@@ -14,6 +15,44 @@ namespace {
 std::string utf8(const QString& s)
 {
     return s.toStdString();
+}
+
+// The text of a name or value as it stands: QString::fromUtf8 drops a byte order mark at the start,
+// and a name read that way would no longer find its own entry. Stateless, so that a broken sequence
+// at the end turns into a replacement character instead of vanishing.
+QString text(const char* bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    return decoder(QByteArrayView(bytes));
+}
+
+// Blanks every line that opens a section without closing it on the same line ("[Main" alone).
+// The parser skips such a line but keeps pointing at its text as the section name: the keys that
+// follow then land in a section whose name runs over several lines, and the next save writes it
+// so that every later key changes its section. A skipped line is what the file means anyway.
+void blankOpenSectionLines(QByteArray& text)
+{
+    qsizetype line = 0;
+    while (line < text.size()) {
+        qsizetype end = line;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        qsizetype first = line;
+        if (line == 0 && text.startsWith("\xEF\xBB\xBF"))
+            first = 3; // the byte order mark the parser skips
+        while (first < end && (text[first] == ' ' || text[first] == '\t'))
+            ++first;
+        if (first < end && text[first] == '[') {
+            qsizetype close = first;
+            while (close < end && text[close] != ']')
+                ++close;
+            if (close == end)
+                for (qsizetype i = line; i < end; ++i)
+                    text[i] = ' ';
+        }
+        line = end + 1;
+    }
 }
 
 } // namespace
@@ -32,7 +71,14 @@ bool IniFile::Reload()
     m_impl->ini.Reset();
     if (!QFile::exists(m_path))
         return true;
-    return m_impl->ini.LoadFile(QFile::encodeName(m_path).constData()) >= 0;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    blankOpenSectionLines(text);
+    return m_impl->ini.LoadData(text.constData(), static_cast<size_t>(text.size())) >= 0;
 }
 
 bool IniFile::HasKey(const QString& section, const QString& key) const
@@ -43,7 +89,7 @@ bool IniFile::HasKey(const QString& section, const QString& key) const
 QString IniFile::Read(const QString& section, const QString& key, const QString& def) const
 {
     const char* value = m_impl->ini.GetValue(utf8(section).c_str(), utf8(key).c_str(), nullptr);
-    return value ? QString::fromUtf8(value) : def;
+    return value ? text(value) : def;
 }
 
 int IniFile::ReadInt(const QString& section, const QString& key, int def) const
@@ -102,7 +148,7 @@ QStringList IniFile::Sections() const
     names.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList out;
     for (const auto& entry : names)
-        out << QString::fromUtf8(entry.pItem);
+        out << text(entry.pItem);
     return out;
 }
 
@@ -113,7 +159,7 @@ QStringList IniFile::Keys(const QString& section) const
     names.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList out;
     for (const auto& entry : names)
-        out << QString::fromUtf8(entry.pItem);
+        out << text(entry.pItem);
     return out;
 }
 

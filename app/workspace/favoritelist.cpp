@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -94,11 +95,17 @@ void FavoriteList::LoadFavorites(const SettingsFile& settings)
 {
     m_items.clear();
     const IniFile& ini = settings.Ini();
-    const int count = settings.Get(KorKeys::FavCount);
+    // Every favourite the program writes has a section of its own beside Main, so a count beyond the
+    // file's sections is a damaged number; taken as it stands it would fill memory with empty
+    // favourites.
+    const int count = std::min(settings.Get(KorKeys::FavCount), static_cast<int>(ini.Sections().size()));
     for (int i = 0; i < count; ++i) {
         const QString section = favSection(i);
         TFindInfo info;
         info.Name = ini.Read(section, FavKey::Name, ReadError());
+        // An empty entry in the menu could not be told apart or chosen.
+        if (info.Name.isEmpty())
+            info.Name = NoName();
         info.SearchText = ini.Read(section, FavKey::Text, ReadError());
         info.SearchDesc = ini.ReadBool(section, FavKey::Desc, false);
         info.Category = ini.Read(section, FavKey::Cat);
@@ -118,9 +125,17 @@ void FavoriteList::LoadFavorites(const SettingsFile& settings)
 bool FavoriteList::SaveFavorites(SettingsFile& settings) const
 {
     IniFile& ini = settings.Ini();
+    // Only the favourite sections that are there: a damaged count would otherwise mean billions of
+    // erasures, each one writing the file.
     const int stored = settings.Get(KorKeys::FavCount);
-    for (int i = 0; i < stored; ++i)
-        ini.EraseSection(favSection(i));
+    for (const QString& section : ini.Sections()) {
+        if (!section.startsWith(QLatin1String("Fav"), Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int position = section.mid(3).toInt(&ok);
+        if (ok && position >= 0 && position < stored && section.compare(favSection(position), Qt::CaseInsensitive) == 0)
+            ini.EraseSection(section);
+    }
     if (!settings.Set(KorKeys::FavCount, Count()))
         return false;
     for (int i = 0; i < Count(); ++i) {

@@ -129,6 +129,28 @@ TEST_F(favoriteList, MissingKeysGiveTheDefaultsAndEmptyValuesStayEmpty)
     EXPECT_EQ(b.Region, QString());
 }
 
+TEST_F(favoriteList, AnEmptyNameReadsAsTheNameOfAFavouriteWithoutOne)
+{
+    write("[Main]\r\nFavCount=2\r\n[Fav0]\r\nFindName=\r\nFindText=lampe\r\n[Fav1]\r\nFindName=Töpfe\r\n");
+    list.LoadFavorites(settings);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.At(0).Name, FavoriteList::NoName());
+    EXPECT_EQ(list.At(0).SearchText, qs("lampe"));
+    EXPECT_EQ(list.At(1).Name, QString::fromUtf8("Töpfe"));
+}
+
+TEST_F(favoriteList, ADamagedCountReadsNoMoreFavouritesThanTheFileHasSections)
+{
+    write("[Main]\nFavCount=2000000000\n[Fav0]\nFindName=Lampen\n");
+    list.LoadFavorites(settings);
+    // Main and Fav0: the stored favourite and, as for any count beyond the sections, one of defaults.
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.At(0).Name, qs("Lampen"));
+    // Saving erases the sections that are there, not one per unit of the damaged count.
+    ASSERT_TRUE(list.SaveFavorites(settings));
+    EXPECT_EQ(SettingsFile(settings.Path()).Get(KorKeys::FavCount), 2);
+}
+
 TEST_F(favoriteList, ExclusionIsReadInEitherFormAndKeptAsTheTerm)
 {
     write("[Main]\nFavCount=2\n[Fav0]\nFindExclude=+-%28foo%2Cbar%29\n[Fav1]\nFindExclude=foo bar\n");
