@@ -146,15 +146,32 @@ std::string Faults::describe() const
 {
     std::lock_guard lock(m_mutex);
     std::string missing;
-    for (uint64_t n : m_settings.missing)
-        missing += (missing.empty() ? "" : ",") + std::to_string(n);
-    return "latency=" + std::to_string(m_settings.latencyMs) + "\ntrickle=" + std::to_string(m_settings.trickleMs) +
-           "\n401=" + std::to_string(m_settings.unauthorized) + "\n404=" + std::to_string(m_settings.notFound) +
-           "\n500=" + std::to_string(m_settings.serverErrors) +
-           "\ncut=" + std::to_string(m_settings.cuts) + "\nhuge=" + std::to_string(m_settings.huge) +
-           "\nredirectloop=" + std::to_string(m_settings.redirectLoops) +
-           "\nnotime=" + std::to_string(m_settings.noTimeLine) + "\nencoding=" + m_settings.encoding +
-           "\nmissing=" + missing + "\nscope=" + m_settings.scope + "\n";
+    for (uint64_t n : m_settings.missing) {
+        if (!missing.empty())
+            missing += ',';
+        missing += std::to_string(n);
+    }
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on long chains of "literal" + string.
+    std::string out;
+    const auto line = [&out](const char* name, const std::string& value) {
+        out += name;
+        out += '=';
+        out += value;
+        out += '\n';
+    };
+    line("latency", std::to_string(m_settings.latencyMs));
+    line("trickle", std::to_string(m_settings.trickleMs));
+    line("401", std::to_string(m_settings.unauthorized));
+    line("404", std::to_string(m_settings.notFound));
+    line("500", std::to_string(m_settings.serverErrors));
+    line("cut", std::to_string(m_settings.cuts));
+    line("huge", std::to_string(m_settings.huge));
+    line("redirectloop", std::to_string(m_settings.redirectLoops));
+    line("notime", std::to_string(m_settings.noTimeLine));
+    line("encoding", m_settings.encoding);
+    line("missing", missing);
+    line("scope", m_settings.scope);
+    return out;
 }
 
 bool Faults::parseNumberList(std::string_view text, std::set<uint64_t>& numbers)

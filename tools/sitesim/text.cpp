@@ -353,13 +353,20 @@ std::string formatPrice(int64_t cents)
     const uint64_t magnitude = negative ? static_cast<uint64_t>(-cents) : static_cast<uint64_t>(cents);
     char fraction[4];
     std::snprintf(fraction, sizeof fraction, "%02u", static_cast<unsigned>(magnitude % 100));
-    return (negative ? "-" : "") + withThousandsPoints(magnitude / 100) + "," + fraction;
+    std::string text = negative ? "-" : "";
+    text += withThousandsPoints(magnitude / 100);
+    text += ',';
+    text += fraction;
+    return text;
 }
 
 std::string formatCount(int64_t count)
 {
-    return count < 0 ? "-" + withThousandsPoints(static_cast<uint64_t>(-count))
-                     : withThousandsPoints(static_cast<uint64_t>(count));
+    if (count >= 0)
+        return withThousandsPoints(static_cast<uint64_t>(count));
+    std::string text = "-";
+    text += withThousandsPoints(static_cast<uint64_t>(-count));
+    return text;
 }
 
 std::tm localTime(int64_t unixTime)
