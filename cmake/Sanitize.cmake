@@ -29,15 +29,16 @@ add_link_options(${VINDARO_SANITIZE_FLAGS} "LINKER:-rpath,${VINDARO_SANITIZER_RU
 
 # The options every process of a test run gets: ctest includes this file before it reads the tests
 # (GoogleTest's listing included), and the tests, the simulator, kor and alarm inherit the
-# environment. Options already set in the environment come last and so win.
+# environment. Options already set in the environment come last and so win. Every report (memory
+# error, leak, undefined behaviour) ends the process with exit code 86.
 find_program(VINDARO_LLVM_SYMBOLIZER NAMES llvm-symbolizer llvm-symbolizer-14 REQUIRED)
 set(VINDARO_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizers)
 set(VINDARO_ASAN_OPTIONS
     halt_on_error=1 abort_on_error=0 exitcode=86 detect_leaks=1 detect_odr_violation=1
     strict_init_order=1 check_initialization_order=1 detect_stack_use_after_return=0
     external_symbolizer_path=${VINDARO_LLVM_SYMBOLIZER})
-set(VINDARO_LSAN_OPTIONS exitcode=87 suppressions=${VINDARO_SANITIZER_SUPPRESSIONS}/lsan.supp print_suppressions=0)
-set(VINDARO_UBSAN_OPTIONS halt_on_error=1 print_stacktrace=1 exitcode=88
+set(VINDARO_LSAN_OPTIONS suppressions=${VINDARO_SANITIZER_SUPPRESSIONS}/lsan.supp print_suppressions=0)
+set(VINDARO_UBSAN_OPTIONS halt_on_error=1 print_stacktrace=1
     suppressions=${VINDARO_SANITIZER_SUPPRESSIONS}/ubsan.supp)
 set(env_script "")
 foreach(tool ASAN LSAN UBSAN)
