@@ -42,20 +42,18 @@ QString qs(const char* text)
     return QString::fromUtf8(text);
 }
 
-// Runs `act` on the search dialog as soon as it is shown modally.
-void whenDialogShows(const std::function<void(TFindfrm&)>& act)
+// Runs `act` on the search dialog as soon as it is shown modally. Each try schedules the next one
+// itself, so nothing keeps the callback alive once it has run or given up.
+void whenDialogShows(const std::function<void(TFindfrm&)>& act, int tries = 0)
 {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, tries, poll] {
+    QTimer::singleShot(tries == 0 ? 0 : 10, [act, tries] {
         if (auto* dialog = qobject_cast<TFindfrm*>(QApplication::activeModalWidget())) {
             act(*dialog);
             return;
         }
-        if (++*tries < 500)
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        if (tries + 1 < 500)
+            whenDialogShows(act, tries + 1);
+    });
 }
 
 QString favSection(int i, const char* name, const char* words)

@@ -341,6 +341,8 @@ private slots:
         window().close();
         QCOMPARE(window().Settings().Get(KorKeys::SecLastSel), section);
 
+        // The old window goes first: one main window at a time, as in the program.
+        m_f->window.reset();
         m_f->window =
             std::make_unique<Tmainfrm>(Tmainfrm::Services{m_f->dir->Path(), &m_f->secrets, &FakePage::Create});
         QVERIFY(window().StartUp());

@@ -36,8 +36,13 @@ home=$work/home
 mkdir -p "$home/.local/share/Vindaro"
 user=$home/.local/share/Vindaro
 printf '[Main]\nLastUpdateCheck=99999\nCheckUpdateDays=0\n' > "$user/kor.ini"
+# A clean environment, but a sanitizer build keeps its options so a report fails this test too.
+keep=()
+for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    if [ -n "${!v:-}" ]; then keep+=("$v=${!v}"); fi
+done
 start() {
-    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen \
+    env -i "${keep[@]}" PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen \
         QTWEBENGINE_DISABLE_SANDBOX=1 VINDARO_DRY_CLOCK=1 VINDARO_EXIT_AFTER_SHOW=1 TZ=Europe/Berlin \
         timeout 60 "$root/usr/bin/vindaro" > "$work/kor.log" 2>&1
 }
@@ -56,7 +61,7 @@ start || fail "second installed start (exit $?): $(cat "$work/kor.log")"
 # Klaxira started from there finds the main program's files in the same per-user directory.
 if [ -x "$lib/alarm" ]; then
     printf '[Main]\nBitTimeColor=clLime\n' >> "$user/kor.ini"
-    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin \
+    env -i "${keep[@]}" PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin \
         VINDARO_IDLE_RSS_MS=300 timeout 60 "$root/usr/bin/klaxira" > "$work/alarm.log" 2>&1 ||
         fail "installed Klaxira start (exit $?): $(cat "$work/alarm.log")"
     [ -e "$lib/alarm.ini" ] && fail "alarm.ini written into the installed folder"
