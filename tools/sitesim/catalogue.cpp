@@ -343,14 +343,19 @@ void Catalogue::buildMembers(Rng& rng)
 
     std::unordered_set<std::string> used;
     while (m_sellers.size() < 100) {
-        std::string name = rng.pick(sellerHeads) + rng.pick(sellerTails);
+        // One draw per statement: the order of the operands of one "+" is up to the compiler, and
+        // the same seed must give the same catalogue whatever built the simulator.
+        const std::string& tail = rng.pick(sellerTails);
+        std::string name = rng.pick(sellerHeads) + tail;
         if (used.insert(name).second) {
             m_sellerByName[name] = static_cast<int>(m_sellers.size());
             m_sellers.push_back(name);
         }
     }
     while (m_bidders.size() < 300) {
-        std::string name = rng.pick(bidderHeads) + (rng.chance(0.5) ? "_" : ".") + std::to_string(rng.range(1, 999));
+        const std::string number = std::to_string(rng.range(1, 999));
+        const char* separator = rng.chance(0.5) ? "_" : ".";
+        std::string name = rng.pick(bidderHeads) + separator + number;
         if (used.insert(name).second)
             m_bidders.push_back(name);
     }
