@@ -2,6 +2,7 @@
 // becoming final after their end, the run's texts and its stop, the module's own Cancel, the sold
 // quantity of a fixed-price offer, and search rows whose article is stored.
 
+#include "articlerows.h"
 #include "datetimetext.h"
 #include "referencedata.h"
 #include "refreshrun.h"
@@ -19,7 +20,6 @@
 #include <httplib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sqlite3.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -353,29 +353,7 @@ void PrintTo(const RefreshFault& f, std::ostream* os)
 class RefreshFaults : public RefreshEndToEnd, public ::testing::WithParamInterface<RefreshFault>
 {
 protected:
-    // Every row of the article table, as text, read through a connection of its own.
-    QStringList Rows()
-    {
-        QStringList rows;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(dir.File(StoreDatabase::FileName())).constData(), &db,
-                            SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT * FROM Articles ORDER BY id", -1, &statement, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(statement) == SQLITE_ROW) {
-                    QStringList cells;
-                    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                        cells << (text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
-                    }
-                    rows << cells.join(QLatin1Char('|'));
-                }
-            }
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(db);
-        return rows;
-    }
+    QStringList Rows() { return ArticleTableRows(dir.File(StoreDatabase::FileName())); }
 
     // A loopback port nothing listens on: one the system handed out, closed again at once.
     static int ClosedPort()

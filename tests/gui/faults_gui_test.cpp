@@ -3,6 +3,7 @@
 // page can be read after all, the normal result), leaves the program working, and leaves the
 // database as it was.
 
+#include "articlerows.h"
 #include "articletab.h"
 #include "mainactions.h"
 #include "qtestmain.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <httplib.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -36,31 +36,6 @@ QStringList texts(const MessageRecorder& messages)
     for (const MessageRequest& m : messages.Shown())
         shown << m.text;
     return shown;
-}
-
-// Every row of the article table, as text, read through a connection of its own.
-QStringList articleRows(const QString& database)
-{
-    QStringList rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return {QStringLiteral("cannot open")};
-    }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT * FROM Articles ORDER BY id", -1, &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            QStringList cells;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                cells << (text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
-            }
-            rows << cells.join(QLatin1Char('|'));
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return rows;
 }
 
 // Presses the Cancel button of the module's progress window once it is on screen.
@@ -241,7 +216,7 @@ private slots:
         messages().Clear();
         storeArticle(activeTable().At(0).id);
         storeArticle(QStringLiteral("1234567"));
-        const QStringList stored = articleRows(database());
+        const QStringList stored = ArticleTableRows(database());
         QCOMPARE(stored.size(), 2);
 
         applyFault(fault);
@@ -261,7 +236,7 @@ private slots:
         // Either the list as it is, or nothing; never a part of it or other text.
         QCOMPARE(activeTitles(), listed ? plain : QStringList());
         QVERIFY(!window().SiteRequestRunning());
-        QCOMPARE(articleRows(database()), stored);
+        QCOMPARE(ArticleTableRows(database()), stored);
 
         // The program goes on working once the site does.
         clearFault(fault);
@@ -269,7 +244,7 @@ private slots:
         QVERIFY(tabs().RunSearch(true, everything()));
         QCOMPARE(activeTitles(), plain);
         QCOMPARE(texts(messages()), normal);
-        QCOMPARE(articleRows(database()), stored);
+        QCOMPARE(ArticleTableRows(database()), stored);
     }
 
     void siteTimeFaults_data() { faultRows(); }
@@ -281,7 +256,7 @@ private slots:
         QFETCH(QStringList, timeMessages);
 
         storeArticle(QStringLiteral("1234567"));
-        const QStringList stored = articleRows(database());
+        const QStringList stored = ArticleTableRows(database());
         QPointer<QDialog> opened;
         connect(&window(), &Tmainfrm::UpdateCentreOpened, this, [&](QDialog* d) { opened = d; });
         window().Actions().FindUpdateCmd->trigger();
@@ -304,7 +279,7 @@ private slots:
         QCOMPARE(offset().IsKnown(), read);
         if (read)
             QCOMPARE(m_f->services.clockSetter.calls.front(), QDateTime::fromSecsSinceEpoch(Epoch));
-        QCOMPARE(articleRows(database()), stored);
+        QCOMPARE(ArticleTableRows(database()), stored);
 
         clearFault(fault);
         messages().Clear();
