@@ -4,6 +4,7 @@
 
 #include "articlerows.h"
 #include "datetimetext.h"
+#include "modulecancel.h"
 #include "referencedata.h"
 #include "refreshrun.h"
 #include "resulttable.h"
@@ -261,11 +262,7 @@ TEST_F(RefreshEndToEnd, CancelInTheModulesWindowEndsTheRunWithoutAMessage)
     for (const Listed& a : auctions)
         Store(a, 7);
     Control("/_sim/fault?trickle=100&scope=/ws/");
-    QTimer::singleShot(300, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* button = w->findChild<QPushButton*>(QStringLiteral("CancelBtn")); button && w->isVisible())
-                button->click();
-    });
+    PressModuleCancelSoon();
 
     const RefreshRun::Result result = run->RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(7));
 
@@ -421,13 +418,8 @@ TEST_P(RefreshFaults, GiveTheirMessageAndLeaveUnreadRowsAsWritten)
     } else {
         Control("/_sim/fault?" + f.fault);
     }
-    if (f.cancel) {
-        QTimer::singleShot(300, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* button = w->findChild<QPushButton*>(QStringLiteral("CancelBtn")); button && w->isVisible())
-                    button->click();
-        });
-    }
+    if (f.cancel)
+        PressModuleCancelSoon();
     QElapsedTimer took;
     took.start();
     const RefreshRun::Result result = run->RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(7));

@@ -6,6 +6,7 @@
 #include "articlerows.h"
 #include "articletab.h"
 #include "mainactions.h"
+#include "modulecancel.h"
 #include "qtestmain.h"
 #include "resultrows.h"
 #include "resulttable.h"
@@ -36,16 +37,6 @@ QStringList texts(const MessageRecorder& messages)
     for (const MessageRequest& m : messages.Shown())
         shown << m.text;
     return shown;
-}
-
-// Presses the Cancel button of the module's progress window once it is on screen.
-void pressCancelSoon()
-{
-    QTimer::singleShot(300, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* button = w->findChild<QPushButton*>(QStringLiteral("CancelBtn")); button && w->isVisible())
-                button->click();
-    });
 }
 
 TFindInfo everything()
@@ -221,7 +212,7 @@ private slots:
 
         applyFault(fault);
         if (cancel)
-            pressCancelSoon();
+            PressModuleCancelSoon();
         QElapsedTimer took;
         took.start();
         QVERIFY(tabs().RunSearch(false, everything()));
@@ -268,7 +259,7 @@ private slots:
 
         applyFault(fault);
         if (cancel)
-            pressCancelSoon();
+            PressModuleCancelSoon();
         QElapsedTimer took;
         took.start();
         centre->TimeBtn->click();
