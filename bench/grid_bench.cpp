@@ -1,6 +1,7 @@
 // The search tab and the article grid at work:
 // - a 100-hit result page from the simulator shown in a new tab (module call, stored marks, grid
-//   and detail panel, first paint), next to the module call alone into a plain table, in one run;
+//   and detail panel, first paint), next to the module call alone into a plain table, in one run,
+//   and next to the least Qt's own widgets take for such a tab (a plain table view in a plain tab);
 // - a tab of 10,000 rows: filling the model and the first paint, sorting by end time, and the
 //   memory those rows take (counter "rows_MB": memory held from the allocator above the window
 //   without the tab; "rss_MB": the rise of the resident set, which stays flat when the rows fit
@@ -24,8 +25,13 @@
 #include "testplugin.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
 #include <QPixmap>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -129,6 +135,11 @@ void paint(QWidget& widget)
     widget.render(&target);
 }
 
+double perIteration(const benchmark::State& state, qint64 nanoseconds)
+{
+    return state.iterations() ? static_cast<double>(nanoseconds) / 1e6 / static_cast<double>(state.iterations()) : 0.0;
+}
+
 void BM_ModuleCallAlone(benchmark::State& state)
 {
     World& w = world();
@@ -159,9 +170,17 @@ void BM_SearchIntoNewTab(benchmark::State& state)
     }
     TSearchTabs& tabs = w.window->SearchTabs();
     TFindInfo info;
+    // Where the time goes: the search with its tab (module call included) and the painting after.
+    qint64 searchNs = 0;
+    qint64 paintNs = 0;
     for (auto _ : state) {
+        QElapsedTimer step;
+        step.start();
         tabs.RunSearch(false, info);
+        searchNs += step.nsecsElapsed();
+        step.restart();
         paint(*tabs.ActiveTab());
+        paintNs += step.nsecsElapsed();
         state.PauseTiming();
         if (tabs.ActiveTab()->Grid().RowCount() != 100)
             state.SkipWithError("not 100 hits");
@@ -170,8 +189,77 @@ void BM_SearchIntoNewTab(benchmark::State& state)
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["search_ms"] = perIteration(state, searchNs);
+    state.counters["paint_ms"] = perIteration(state, paintNs);
 }
 BENCHMARK(BM_SearchIntoNewTab)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What Qt's own widgets cost at the least for the same picture, next to the figures above: a plain
+// table view over a standard model with the same 100 rows of texts (the real grid's cell texts and
+// column titles), added as a new page of a plain tab widget in a window of the same size, one
+// forced repaint before the rows arrive (as a search does) and the page painted after.
+void BM_PlainQtTabFloor(benchmark::State& state)
+{
+    World& w = world();
+    if (!w.ok) {
+        state.SkipWithError("no simulator or window");
+        return;
+    }
+    TSearchTabs& tabs = w.window->SearchTabs();
+    tabs.RunSearch(false, TFindInfo());
+    const QAbstractItemModel* source = tabs.ActiveTab()->Grid().model();
+    QStringList titles;
+    for (int column = 0; column < source->columnCount(); ++column)
+        titles << source->headerData(column, Qt::Horizontal).toString();
+    QList<QStringList> texts;
+    for (int row = 0; row < source->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < source->columnCount(); ++column)
+            cells << source->index(row, column).data().toString();
+        texts << cells;
+    }
+    tabs.CloseAllTabs();
+    if (texts.size() != 100) {
+        state.SkipWithError("not 100 hits");
+        return;
+    }
+
+    QMainWindow window;
+    auto* pages = new QTabWidget;
+    window.setCentralWidget(pages);
+    window.setGeometry(w.window->geometry());
+    window.show();
+    QApplication::processEvents();
+    qint64 repaintNs = 0;
+    qint64 paintNs = 0;
+    for (auto _ : state) {
+        QElapsedTimer step;
+        step.start();
+        auto* view = new QTableView;
+        auto* model = new QStandardItemModel(0, static_cast<int>(titles.size()), view);
+        model->setHorizontalHeaderLabels(titles);
+        view->setModel(model);
+        pages->setCurrentIndex(pages->addTab(view, QStringLiteral("Suche")));
+        QApplication::processEvents();
+        repaintNs += step.nsecsElapsed();
+        for (const QStringList& cells : std::as_const(texts)) {
+            QList<QStandardItem*> items;
+            for (const QString& text : cells)
+                items << new QStandardItem(text);
+            model->appendRow(items);
+        }
+        step.restart();
+        paint(*view);
+        paintNs += step.nsecsElapsed();
+        state.PauseTiming();
+        delete view;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["repaint_ms"] = perIteration(state, repaintNs);
+    state.counters["paint_ms"] = perIteration(state, paintNs);
+}
+BENCHMARK(BM_PlainQtTabFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 QList<ResultTable::Row> manyRows(int count)
 {

@@ -235,6 +235,12 @@ def build_table(run):
     t.pair("Search tab", "100-hit search shown in a new tab vs the module call alone", "tab",
            run.ms("grid_bench", "BM_SearchIntoNewTab"), "call", run.ms("grid_bench", "BM_ModuleCallAlone"),
            "≤ 1.5× (tab adds ≤ 50 %)", limit=1.5)
+    t.pair("Search tab", "Qt's own least for such a tab (plain table view, plain tab) vs the module call alone",
+           "plain Qt tab", run.ms("grid_bench", "BM_PlainQtTabFloor"), "call",
+           run.ms("grid_bench", "BM_ModuleCallAlone"), "none (the floor under the row above; reported)")
+    t.pair("Search tab", "100-hit search shown in a new tab vs Qt's own least for such a tab", "tab",
+           run.ms("grid_bench", "BM_SearchIntoNewTab"), "plain Qt tab", run.ms("grid_bench", "BM_PlainQtTabFloor"),
+           "none (reported)")
     t.budget("Search tab", "10,000 rows: fill the model + first paint", "fill+paint",
              run.ms("grid_bench", "BM_TenThousandRowsFillAndPaint"), None, None, 100.0, "< 100 ms",
              run.ms("grid_bench", "BM_TenThousandRowsFillAndPaint", None, "cpu_time"))

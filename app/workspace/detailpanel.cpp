@@ -122,7 +122,9 @@ TDetailPanel::TDetailPanel(const ReferenceData& reference, CategoryTable& catego
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* values = new QWidget(this);
-    values->setMinimumSize(700, 205);
+    // The fields sit at fixed places and are cut off on the right when the panel is narrow: the
+    // panel must not widen the tab, or opening the first tab would squeeze the section panel.
+    values->setMinimumSize(0, 205);
     layout->addWidget(values, 1);
 
     QPalette fieldPalette = palette();

@@ -15,6 +15,7 @@
 #include "windowfixture.h"
 
 #include <QComboBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <httplib.h>
 #include <map>
@@ -226,6 +227,26 @@ private slots:
                  QStringLiteral(" 0 Artikel insgesamt, Seite 1 von 1 (zu je 100), 0 Artikel angezeigt, 0 markiert."));
         window().Actions().FindCloseSearchCmd->trigger();
         QCOMPARE(window().StatusText(), QStringLiteral(" 1 Artikel insgesamt, 1 markiert."));
+    }
+
+    void firstTabKeepsTheSectionPanelWidth()
+    {
+        // The detail panel's fields are wider than the room left of a 1000 pixel window with a
+        // 200 pixel section panel: the tab must not take that room from the section panel, whose
+        // width is the user's and is written to the settings at close.
+        window().resize(1000, 700);
+        auto* splitter = window().findChild<QSplitter*>(QStringLiteral("SecSplitter"));
+        QVERIFY(splitter);
+        splitter->setSizes({200, 800});
+        QCoreApplication::processEvents();
+        const int width = splitter->sizes().first();
+        QCOMPARE(width, 200);
+        QVERIFY(tabs().RunSearch(false, searchFor(QStringLiteral("lampe"))));
+        QCoreApplication::processEvents();
+        QCOMPARE(splitter->sizes().first(), width);
+        tabs().CloseAllTabs();
+        QCoreApplication::processEvents();
+        QCOMPARE(splitter->sizes().first(), width);
     }
 
     void addPageKeepsRowsAndMarksOnlyNewOnes()
