@@ -414,10 +414,22 @@ def main():
     doc.append(f"- Date: {info.get('start_utc', context.get('date', '?'))} to {info.get('end_utc', '?')} UTC "
                f"({total // 60} min {total % 60} s of benchmarks)")
     doc.extend(machine(info, context))
+    cores = context.get("num_cpus") or os.cpu_count() or 1
+    loads = []
+    for key in ("load_start", "load_end"):
+        try:
+            loads.append(float(info.get(key, "").split()[0]))
+        except (ValueError, IndexError):
+            pass
+    if loads and max(loads) > cores + 0.5:
+        load_text = (f"the {cores} cores were shared with other builds and test runs while this ran. Absolute "
+                     "times are therefore slower and noisier than on a quiet machine; the ratios compare two "
+                     "measurements taken under the same load, which is what the goals are about.")
+    else:
+        load_text = (f"no more than the {cores} cores' worth of work (the benchmarks' own processes included), so "
+                     "the machine was otherwise close to quiet.")
     doc.append(f"- Load average (1/5/15 min) at the start {info.get('load_start', '?')}, at the end "
-               f"{info.get('load_end', '?')}: the two cores were shared with other builds and test runs while this "
-               "ran. Absolute times are therefore slower and noisier than on a quiet machine; the ratios compare "
-               "two measurements taken under the same load, which is what the goals are about.")
+               f"{info.get('load_end', '?')}: {load_text}")
     doc.append(f"- Benchmark library build type reported: {', '.join(build_types)} (see below).")
     if info.get("build_type", "Release") != "Release" or info.get("note"):
         doc.append(f"- Build folder of this run: `{info.get('build_dir', '?')}`. {info.get('note', '')}".rstrip())
@@ -454,6 +466,14 @@ def main():
                "not counted against it. `sqlite3 -csv` is timed whole, as a user would run it.")
     doc.append("- The refresh runs the plain fetch loop and the refresh in each iteration, one after the other; "
                "the ratio is the sum of the refreshes over the sum of the fetch loops.")
+    doc.append("- The new search tab is timed from the call of the search to the end of painting the filled tab; "
+               "the JSON splits it into `search_ms` (tab, forced repaint, module call, marks) and `paint_ms`. "
+               "The plain Qt tab beside it is the least Qt's own widgets take for the same picture: a plain "
+               "QTableView over a QStandardItemModel holding the same 100 rows of cell texts, added as a page "
+               "of a plain QTabWidget in a window of the same size, one forced repaint before the rows arrive "
+               "(`repaint_ms`) and the page painted after (`paint_ms`), no detail panel, marks or database. "
+               "The goal of the new tab lies below that floor: the plain tab's repaint or its paint alone "
+               "takes more than the whole 50 % the goal allows over the module call.")
     doc.append("- Absolute budgets of work inside the benchmark process (10,000 rows, statistics, watch query, expired count) are judged by the CPU time of the benchmark's thread; the wall time is shown next to it. On a quiet machine the two are close; here the wall time mostly counts the time other processes held the cores.")
     doc.append("- Memory is the resident set (VmRSS) after 1.5 s of idling, of the programs started on the offscreen "
                "platform. The 10,000-row figure is the memory the allocator holds for the open tab (`mallinfo2`) above the window without it; the rise of the resident set is in the JSON as `rss_MB` (it stays flat when the rows fit into memory an earlier benchmark freed).")
