@@ -10,6 +10,7 @@
 #include "articlestore.h"
 #include "fetcher.h"
 #include "moduleexports.h"
+#include "quietprogress.h"
 #include "referencedata.h"
 #include "refreshrun.h"
 #include "services.h"
@@ -49,15 +50,6 @@ public:
         qWarning("message: %s", qPrintable(request.text));
         return MessageAnswer::Ok;
     }
-};
-
-class QuietProgress final : public IRefreshProgress
-{
-public:
-    void ShowStatus(const QString&) override {}
-    void ShowStopAndGauge() override {}
-    void SetGaugePosition(int) override {}
-    void HideStopAndGauge() override {}
 };
 
 // The program directory with rules.so, a rules.ini for the simulator and a database holding 200

@@ -3,6 +3,7 @@
 // middle, a full disk and a database the program may not write. Nothing may be lost and every
 // failure must reach the user as a message.
 
+#include "quietprogress.h"
 #include "refreshrun.h"
 #include "referencedata.h"
 #include "savearticles.h"
@@ -41,16 +42,6 @@ bool IsWatched(int i)
 {
     return i % 2 == 0;
 }
-
-// Stays silent about the run's texts; the tests read the store afterwards.
-class QuietProgress final : public IRefreshProgress
-{
-public:
-    void ShowStatus(const QString&) override {}
-    void ShowStopAndGauge() override {}
-    void SetGaugePosition(int) override {}
-    void HideStopAndGauge() override {}
-};
 
 // Root may write any file whatever its mode; without this override the mode bits hold for root
 // as for everyone, so a read-only file is read-only in this thread too.

@@ -11,7 +11,6 @@
 #include "watchmodel.h"
 
 #include <QFile>
-#include <QHash>
 #include <memory>
 
 namespace {
@@ -20,18 +19,6 @@ QByteArray GoodAlarmIni()
 {
     return QByteArrayLiteral("[Main]\nAlarmHours=1\nAlarmMins=30\nAlarmType=0\nCloseToTray=1\nStartupKOR=0\n"
                              "[Dimensions]\nLeft=16\nTop=30\nWidth=736\nHeight=596\nWindowState=False\n");
-}
-
-QByteArray GoodColumns()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("cols.dat"));
-    ColumnLayout layout = ColumnLayout::Defaults();
-    layout.Columns()[1].width = 333;
-    if (!layout.Save(path))
-        return {};
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -97,29 +84,7 @@ private slots:
         QCOMPARE(window->Model().Columns().Columns().size(), ColumnLayout::Defaults().Columns().size());
     }
 
-    void damagedDatabaseEndsTheStartWithItsReason_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        // The message's start, %1 the database's path; empty: the file still holds the whole database.
-        QTest::addColumn<QString>("reason");
-        QFile db(TempProgramDir::DistDir() + QStringLiteral("/db.sqlite"));
-        QVERIFY(db.open(QIODevice::ReadOnly));
-        const QByteArray good = db.readAll();
-        const QString notADatabase = QStringLiteral("Die Datei \"%1\" ist keine Vindaro-Datenbank oder sie ist beschädigt. (");
-        const QHash<QString, QString> reasons{
-            {QStringLiteral("garbage"), notADatabase},
-            {QStringLiteral("truncated"), notADatabase},
-            {QStringLiteral("zeros"), notADatabase},
-            // SQLite takes an empty file for a new, empty database.
-            {QStringLiteral("empty"), QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle Articles.\n")},
-            // Bytes after the last page are not read: the database is whole.
-            {QStringLiteral("huge line"), QString()},
-        };
-        for (const Damage& damage : Damages()) {
-            const QString name = QString::fromLatin1(damage.name);
-            QTest::addRow("%s", damage.name) << damage.apply(good) << reasons.value(name);
-        }
-    }
+    void damagedDatabaseEndsTheStartWithItsReason_data() { AddDamagedDatabaseRows(); }
 
     void damagedDatabaseEndsTheStartWithItsReason()
     {

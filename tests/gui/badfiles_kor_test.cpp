@@ -19,7 +19,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <memory>
 
 namespace {
@@ -32,18 +31,6 @@ QByteArray GoodKorIni()
     return (QStringLiteral("[Main]\nLastUpdateCheck=") + yesterday +
             QStringLiteral("\n[Dimensions]\nLeft=10\nTop=20\nWidth=1000\nHeight=700\nMyWindowState=False\n"))
         .toUtf8();
-}
-
-QByteArray GoodColumns()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("cols.dat"));
-    ColumnLayout layout = ColumnLayout::Defaults();
-    layout.Columns()[1].width = 333;
-    if (!layout.Save(path))
-        return {};
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray GoodCategories()
@@ -169,29 +156,7 @@ private slots:
         QCOMPARE(StoredCount(m_dir->Path()), 0);
     }
 
-    void damagedDatabaseEndsTheStartWithItsReason_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        // The message's start, %1 the database's path; empty: the file still holds the whole database.
-        QTest::addColumn<QString>("reason");
-        QFile db(TempProgramDir::DistDir() + QStringLiteral("/db.sqlite"));
-        QVERIFY(db.open(QIODevice::ReadOnly));
-        const QByteArray good = db.readAll();
-        const QString notADatabase = QStringLiteral("Die Datei \"%1\" ist keine Vindaro-Datenbank oder sie ist beschädigt. (");
-        const QHash<QString, QString> reasons{
-            {QStringLiteral("garbage"), notADatabase},
-            {QStringLiteral("truncated"), notADatabase},
-            {QStringLiteral("zeros"), notADatabase},
-            // SQLite takes an empty file for a new, empty database.
-            {QStringLiteral("empty"), QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle Articles.\n")},
-            // Bytes after the last page are not read: the database is whole.
-            {QStringLiteral("huge line"), QString()},
-        };
-        for (const Damage& damage : Damages()) {
-            const QString name = QString::fromLatin1(damage.name);
-            QTest::addRow("%s", damage.name) << damage.apply(good) << reasons.value(name);
-        }
-    }
+    void damagedDatabaseEndsTheStartWithItsReason_data() { AddDamagedDatabaseRows(); }
 
     void damagedDatabaseEndsTheStartWithItsReason()
     {
