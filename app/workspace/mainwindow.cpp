@@ -7,13 +7,13 @@
 #include "datetimetext.h"
 #include "daynumber.h"
 #include "helpwindow.h"
-#include "importfrm.h"
 #include "loginfill.h"
 #include "infodialog.h"
 #include "korkeys.h"
 #include "mainactions.h"
 #include "moduleexports.h"
 #include "optionsdialog.h"
+#include "pageimportcommand.h"
 #include "scramble.h"
 #include "savecommands.h"
 #include "savelist.h"
@@ -37,7 +37,6 @@
 #include "searchtabs.h"
 #include "analysisinput.h"
 #include "exportdialog.h"
-#include "sectionpath.h"
 #include "updatefrm.h"
 #include "watchlistimport.h"
 
@@ -240,6 +239,10 @@ void Tmainfrm::wireCommands()
     connect(a.FindUpdateCmd, &QAction::triggered, this, &Tmainfrm::FindUpdateCmdExecute);
     connect(a.ImportCmd, &QAction::triggered, this, &Tmainfrm::ImportCmdExecute);
     connect(a.BrowserLoginCmd, &QAction::triggered, this, &Tmainfrm::BrowserLoginCmdExecute);
+    m_pageImport = new TPageImportCommand({*m_module, *m_reference, *m_store, *m_secPanel, [this] { return TheURL(8); },
+                                           [this] { UpdateExpiredCount(); }},
+                                          this);
+    connect(m_pageImport, &TPageImportCommand::DialogOpened, this, &Tmainfrm::PageImportDialogOpened);
     connect(a.BrowserImportCmd, &QAction::triggered, this, &Tmainfrm::BrowserImportCmdExecute);
 
     connect(a.BrowserBackCmd, &QAction::triggered, m_browser, &TBrowserView::Back);
@@ -1083,46 +1086,5 @@ void Tmainfrm::BrowserLoginCmdExecute()
 
 void Tmainfrm::BrowserImportCmdExecute()
 {
-    BrowserPage* page = m_browser->CurrentBrowser();
-    if (!page)
-        return;
-    const QString pattern = TheURL(8);
-    QPointer<Tmainfrm> self(this);
-    page->RunScript(QStringLiteral("[document.documentElement.innerHTML, document.documentElement.innerText]"),
-                    [self, pattern](const QVariant& result) {
-                        const QVariantList parts = result.toList();
-                        if (!self || parts.size() != 2)
-                            return;
-                        if (!IsArticlePageText(pattern, parts.at(1).toString()))
-                            return;
-                        self->importArticlePage(parts.at(0).toString());
-                    });
-}
-
-void Tmainfrm::importArticlePage(const QString& html)
-{
-    const std::optional<ArticleValues> read = ReadArticleFromPage(*m_module, *m_reference, html);
-    if (!read)
-        return;
-    TImportfrm dialog(this);
-    // The target is chosen in the save dialog's choosing form, over the main window's tree.
-    dialog.SetSectionServices(
-        [this, &dialog](int& section, bool& watched) {
-            const std::optional<SectionChoice> choice =
-                m_secPanel->RunSaveDialog(SaveDialogForm{true, QString(), true, watched}, &dialog);
-            if (!choice)
-                return false;
-            section = choice->section;
-            watched = choice->watched;
-            return true;
-        },
-        [this](int section) { return SectionPath(m_store->Sections(), QString::number(section), true); });
-    dialog.Fill(*read, *m_reference, m_store->Categories());
-    emit PageImportDialogOpened(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const ArticleValues values = dialog.Values(*read, *m_reference);
-    if (!StoreImportedArticle(m_store->Articles(), values, dialog.TargetSection(), dialog.TargetWatched()))
-        ShowError(m_store->Articles().LastError());
-    UpdateExpiredCount();
+    m_pageImport->Execute(m_browser->CurrentBrowser());
 }

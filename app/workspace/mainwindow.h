@@ -28,6 +28,7 @@ class QTimer;
 class ArticleStore;
 class ReferenceData;
 class SecPanel;
+class TPageImportCommand;
 class TSaveCommands;
 class TStoredCommands;
 class MainWindowHost;
@@ -198,7 +199,6 @@ private:
     void updateDatePanel();
     void openSitePage(unsigned index, const QString& number = QString());
     bool trackArticleEnabled();
-    void importArticlePage(const QString& html);
 
     QString m_programDir;
     QString m_installedDir;
@@ -249,6 +249,7 @@ private:
     std::unique_ptr<MainWindowHost> m_tabHost;
     TSearchTabs* m_searchTabs = nullptr;
     TFindCommands* m_findCommands = nullptr;
+    TPageImportCommand* m_pageImport = nullptr;
 
     std::function<QLabel*()> m_timeLabel;
     std::function<QString()> m_tabStatus;
