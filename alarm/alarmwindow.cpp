@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QPointer>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -352,7 +353,7 @@ bool Tmainfrm::StartUp()
         m_store->Database().Close();
         return false;
     }
-    auto* getArticleUrl = m_module->Load() ? VINDARO_RESOLVE(*m_module, GetArticleURL) : nullptr;
+    const auto getArticleUrl = VINDARO_RESOLVE(*m_module, GetArticleURL);
     if (!getArticleUrl || !m_reference->LoadCurrencies(*m_module)) {
         ShowMessage(MessageIcon::None, AlarmTexts::DisplayName(), m_module->LastError() + u'\n' + EndMessage);
         m_store->Database().Close();
@@ -486,10 +487,16 @@ void Tmainfrm::raiseAlarm(const TWatchMonitor::RunResult& result)
                 if (m_monitor->IsMarked(row))
                     titles << m_monitor->Rows()[row].title;
             const QString body = titles.join(u'\n');
+            // Where no notification can be shown either, the window itself tells it.
+            const QPointer<Tmainfrm> self(this);
+            const auto shown = [self](bool notified) {
+                if (self && !notified)
+                    self->ShowWindow();
+            };
             if (m_services.notify)
-                m_services.notify(m_monitor->Caption(), body);
+                shown(m_services.notify(m_monitor->Caption(), body));
             else
-                DesktopNotifier::Notify(m_monitor->Caption(), body);
+                DesktopNotifier::Notify(m_monitor->Caption(), body, shown);
         }
     }
     if (result.actions.sound)

@@ -452,9 +452,11 @@ bool Tmainfrm::StartUp()
         return false;
     }
 
-    // 6. Top-level categories.
+    // 6. Top-level categories. Before the first category update the catalogue is empty: the status
+    // line says so once, where a box per number would interrupt the first search.
     if (!m_reference->LoadTopCategories(m_store->Categories()))
         ShowError(m_store->Categories().LastError());
+    m_store->Categories().SetNotLoadedNotice([this](const QString& text) { ShowNotice(text); });
 
     // 7. Placement.
     restorePlacement();
@@ -855,6 +857,17 @@ int Tmainfrm::StatusPanelCount() const
     return 3 + static_cast<int>(m_extraPanels.size());
 }
 
+void Tmainfrm::ShowNotice(const QString& text)
+{
+    // Over the panels for a while; the tab's line stays below it and comes back afterwards.
+    statusBar()->showMessage(QStringLiteral(" ") + text, NoticeMs);
+}
+
+QString Tmainfrm::NoticeText() const
+{
+    return statusBar()->currentMessage().trimmed();
+}
+
 void Tmainfrm::refreshStatusLine()
 {
     const QString tabLine = (m_view == View::Articles && m_tabStatus) ? m_tabStatus() : QString();
@@ -956,6 +969,8 @@ void Tmainfrm::UpdateActions()
     const bool idle = !m_siteRequestRunning;
     a.cbPage->setEnabled(idle && a.cbPage->count() > 0);
     a.FavsMenu->setEnabled(idle);
+    // The update centre may swap the module: not while a module call works in a nested loop.
+    a.FindUpdateCmd->setEnabled(idle);
     m_secPanel->UpdateActions();
 
     const int tabs = m_browser->TabCount();

@@ -103,6 +103,10 @@ public:
     QString TheURL(unsigned index);
 
     void ShowStatus(const QString& text);
+    // Shows a notice over the status bar's panels for a while (the tab's line comes back after it).
+    void ShowNotice(const QString& text);
+    QString NoticeText() const;
+    static constexpr int NoticeMs = 20000;
     // The hint under the mouse, or else the active tab's line (or nothing outside the articles view).
     void RefreshStatusLine() { refreshStatusLine(); }
     QString StatusText() const;
@@ -239,6 +243,7 @@ private:
     QList<QWidget*> m_extraPanels;
     QList<QAction*> m_pendingActions; // commands whose subsystems are not there yet
     QString m_hint;
+
 
     QTimer* m_sTimer = nullptr;
     QDateTime m_timerTarget;

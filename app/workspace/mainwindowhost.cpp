@@ -43,13 +43,17 @@ void MainWindowHost::UpdateExpiredCount()
 {
     m_window.UpdateExpiredCount();
 }
-void* MainWindowHost::ModuleExport(const char* name)
+TTestPlugIn& MainWindowHost::Module()
 {
-    return m_window.ModuleExport(name);
+    return m_window.Module();
 }
 void MainWindowHost::SetSearchCommandsEnabled(bool enabled)
 {
     m_window.SetSearchCommandsEnabled(enabled);
+}
+bool MainWindowHost::SiteRequestRunning()
+{
+    return m_window.SiteRequestRunning();
 }
 void MainWindowHost::ShowArticlesView()
 {

@@ -21,8 +21,9 @@ public:
     QColor NoTimeColor() override;
     void UpdateExpiredCount() override;
 
-    void* ModuleExport(const char* name) override;
+    TTestPlugIn& Module() override;
     void SetSearchCommandsEnabled(bool enabled) override;
+    bool SiteRequestRunning() override;
     void ShowArticlesView() override;
     bool ArticlesViewShown() override;
     void ShowStatus(const QString& text) override;

@@ -531,6 +531,46 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(!QFileInfo::exists(empty.filePath(QStringLiteral("alarm.ini"))));
     }
+
+    // Starts at the same moment (the desktop's autostart and a click, or two clicks): whatever the
+    // order, exactly one copy runs afterwards; the others wake it and end without touching a file.
+    void simultaneousStartsLeaveExactlyOneCopy()
+    {
+        Run run({QStringLiteral("rules.so"), QStringLiteral("db.sqlite"), QStringLiteral("alarm.wav")});
+        const QString program = run.dir.File(QStringLiteral("alarm"));
+        QVERIFY(QFile::copy(TempProgramDir::DistDir() + QStringLiteral("/alarm"), program));
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::unique_ptr<QProcess>> starts;
+            for (int i = 0; i < 3; ++i) {
+                starts.push_back(std::make_unique<QProcess>());
+                starts.back()->setProgram(program);
+            }
+            for (auto& start : starts)
+                start->start();
+            for (auto& start : starts)
+                QVERIFY(start->waitForStarted(5000));
+            const auto running = [&starts] {
+                return std::count_if(starts.begin(), starts.end(),
+                                     [](const auto& p) { return p->state() != QProcess::NotRunning; });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(running() <= 1, 20000);
+            QTest::qWait(300);
+            QCOMPARE(running(), 1);
+            for (auto& start : starts) {
+                if (start->state() == QProcess::NotRunning) {
+                    QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+                    QCOMPARE(start->exitCode(), 0);
+                }
+            }
+            // Killed, as a crash would end it: the next round finds its lock and socket left over.
+            for (auto& start : starts) {
+                if (start->state() != QProcess::NotRunning) {
+                    start->kill();
+                    QVERIFY(start->waitForFinished(5000));
+                }
+            }
+        }
+    }
 };
 
 VINDARO_QTEST_MAIN(AlarmWindowTest)
