@@ -13,8 +13,12 @@ namespace DesktopNotifier {
 
 void Notify(const QString& summary, const QString& body, std::function<void(bool shown)> shown)
 {
+    Notify(QDBusConnection::sessionBus(), summary, body, std::move(shown));
+}
+
+void Notify(QDBusConnection bus, const QString& summary, const QString& body, std::function<void(bool shown)> shown)
+{
     const QString service = QStringLiteral("org.freedesktop.Notifications");
-    QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnectionInterface* daemon = bus.isConnected() ? bus.interface() : nullptr;
     // Running, or installed for the bus to start on this call.
     const bool reachable = daemon && (daemon->isServiceRegistered(service).value() ||

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QDBusConnection;
+
 // Desktop notifications (org.freedesktop.Notifications on the session bus), for the alarms that
 // would otherwise only blink a tray icon on a desktop that has none.
 namespace DesktopNotifier {
@@ -12,5 +14,7 @@ namespace DesktopNotifier {
 // through the event loop, whether the service took the notification; false when no service is
 // running or can be started, or when it answered with an error.
 void Notify(const QString& summary, const QString& body, std::function<void(bool shown)> shown);
+// The same on a given bus (tests use a private one).
+void Notify(QDBusConnection bus, const QString& summary, const QString& body, std::function<void(bool shown)> shown);
 
 } // namespace DesktopNotifier
