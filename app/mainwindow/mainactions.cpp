@@ -1,6 +1,8 @@
 #include "mainactions.h"
 
 #include "icons.h"
+#include "searchtabs.h"
+#include "storedcommands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -256,4 +258,36 @@ MainActions::MainActions(QMainWindow* window)
     ViewBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ViewBar->addActions({AuctionsCmd, BrowserCmd, StatisticsCmd});
     window->addToolBar(Qt::TopToolBarArea, ViewBar);
+}
+
+SearchTabActions MainActions::ForSearchTabs() const
+{
+    SearchTabActions a;
+    a.FindNewSearchCmd = FindNewSearchCmd;
+    a.FindCloseAndSearchCmd = FindCloseAndSearchCmd;
+    a.FindCloseSearchCmd = FindCloseSearchCmd;
+    a.FindCloseAllCmd = FindCloseAllCmd;
+    a.AuctionsRemoveCmd = AuctionsRemoveCmd;
+    a.InvertSelCmd = InvertSelCmd;
+    a.SelectAllCmd = SelectAllCmd;
+    a.ArticleDisplayCmd = ArticleDisplayCmd;
+    a.ArticleDisplayExtraCmd = ArticleDisplayExtraCmd;
+    a.AddPageCmd = AddPageCmd;
+    a.cbPage = cbPage;
+    a.AuctionSaveCmd = AuctionSaveCmd;
+    a.AuctionWatchCmd = AuctionWatchCmd;
+    a.AuctionUpdateCmd = AuctionUpdateCmd;
+    a.EditColsCmd = EditColsCmd;
+    return a;
+}
+
+StoredActions MainActions::ForStoredViews() const
+{
+    StoredActions a;
+    a.ViewWatchLstCmd = ViewWatchLstCmd;
+    a.FindNewDBSearch = FindNewDBSearch;
+    a.AuctionUpdateCmd = AuctionUpdateCmd;
+    a.UpdateNonCurrentCmd = UpdateNonCurrentCmd;
+    a.AuctionSaveCmd = AuctionSaveCmd;
+    return a;
 }

@@ -108,7 +108,11 @@ Tmainfrm::Tmainfrm(Services services)
     wireCommands();
     wireSearchTabs();
     wireSections();
-    m_findCommands = new TFindCommands(*this);
+    m_findCommands = new TFindCommands({*m_settings, *m_reference, m_store->Categories(), *m_searchTabs,
+                                        m_actions->FavsMenu, m_actions->AddToFavsCmd, m_actions->ManageFavsCmd,
+                                        [this] { ViewOptionsCmdExecute(); },
+                                        [this](const QString& topic) { ShowHelp(topic); }},
+                                       this);
     m_pendingActions.removeAll(m_actions->ManageFavsCmd);
     m_pendingActions.removeAll(m_actions->AddToFavsCmd);
     wireAnalysis();
@@ -239,8 +243,21 @@ void Tmainfrm::wireCommands()
     connect(a.FindUpdateCmd, &QAction::triggered, this, &Tmainfrm::FindUpdateCmdExecute);
     connect(a.ImportCmd, &QAction::triggered, this, &Tmainfrm::ImportCmdExecute);
     connect(a.BrowserLoginCmd, &QAction::triggered, this, &Tmainfrm::BrowserLoginCmdExecute);
-    m_pageImport = new TPageImportCommand({*m_module, *m_reference, *m_store, *m_secPanel, [this] { return TheURL(8); },
-                                           [this] { UpdateExpiredCount(); }},
+    // The imported article's section is chosen in the save dialog's choosing form, over the tree.
+    auto chooseSection = [this](int& section, bool& watched, QWidget* parent) {
+        const std::optional<SectionChoice> choice =
+            m_secPanel->RunSaveDialog(SaveDialogForm{true, QString(), true, watched}, parent);
+        if (!choice)
+            return false;
+        section = choice->section;
+        watched = choice->watched;
+        return true;
+    };
+    auto sectionPath = [this](int section) {
+        return SectionPath(m_store->Sections(), QString::number(section), true);
+    };
+    m_pageImport = new TPageImportCommand({*m_module, *m_reference, *m_store, chooseSection, sectionPath,
+                                           [this] { return TheURL(8); }, [this] { UpdateExpiredCount(); }},
                                           this);
     connect(m_pageImport, &TPageImportCommand::DialogOpened, this, &Tmainfrm::PageImportDialogOpened);
     connect(a.BrowserImportCmd, &QAction::triggered, this, &Tmainfrm::BrowserImportCmdExecute);
@@ -311,7 +328,7 @@ void Tmainfrm::wireCommands()
 void Tmainfrm::wireSearchTabs()
 {
     m_tabHost = std::make_unique<MainWindowHost>(*this);
-    m_searchTabs = new TSearchTabs(*m_tabHost, *m_pages, *m_actions, this);
+    m_searchTabs = new TSearchTabs(*m_tabHost, *m_pages, m_actions->ForSearchTabs(), this);
     MainActions& a = *m_actions;
     for (QAction* ready : {a.FindNewSearchCmd, a.FindCloseAndSearchCmd, a.FindCloseSearchCmd, a.FindCloseAllCmd,
                            a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.InvertSelCmd,
@@ -390,7 +407,8 @@ void Tmainfrm::wireSections()
 
 void Tmainfrm::wireStoredViews()
 {
-    m_storedCommands = new TStoredCommands(*this, *m_searchTabs, *m_secPanel, this);
+    m_storedCommands = new TStoredCommands(*m_tabHost, m_actions->ForStoredViews(), *m_searchTabs, *m_findCommands,
+                                           *m_secPanel, this);
     MainActions& a = *m_actions;
     for (QAction* ready : {a.FindNewDBSearch, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd, a.ViewWatchLstCmd})
         m_pendingActions.removeAll(ready);
