@@ -1,5 +1,6 @@
 #include "mainactions.h"
 
+#include "browsercommands.h"
 #include "icons.h"
 #include "searchtabs.h"
 #include "storedcommands.h"
@@ -258,6 +259,26 @@ MainActions::MainActions(QMainWindow* window)
     ViewBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ViewBar->addActions({AuctionsCmd, BrowserCmd, StatisticsCmd});
     window->addToolBar(Qt::TopToolBarArea, ViewBar);
+}
+
+BrowserActions MainActions::ForBrowser() const
+{
+    BrowserActions a;
+    a.BrowserBackCmd = BrowserBackCmd;
+    a.BrowserForwardCmd = BrowserForwardCmd;
+    a.BrowserCancelCmd = BrowserCancelCmd;
+    a.BrowserRefreshCmd = BrowserRefreshCmd;
+    a.BrowserCloseCmd = BrowserCloseCmd;
+    a.BrowserCloseAllCmd = BrowserCloseAllCmd;
+    a.BrowserCloseExtraCmd = BrowserCloseExtraCmd;
+    a.BrowserLoginCmd = BrowserLoginCmd;
+    a.BrowserImportCmd = BrowserImportCmd;
+    a.EbayStartCmd = EbayStartCmd;
+    a.EbayMyEbayCmd = EbayMyEbayCmd;
+    a.EbayTimeCmd = EbayTimeCmd;
+    a.TrackArticleCmd = TrackArticleCmd;
+    a.BrowserPop = BrowserPop;
+    return a;
 }
 
 SearchTabActions MainActions::ForSearchTabs() const

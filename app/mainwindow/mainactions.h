@@ -10,6 +10,7 @@ class QMenu;
 class QToolBar;
 class QComboBox;
 class QLabel;
+struct BrowserActions;
 struct SearchTabActions;
 struct StoredActions;
 
@@ -24,6 +25,7 @@ public:
     explicit MainActions(QMainWindow* window);
 
     // The commands each part carries out, as that part takes them.
+    BrowserActions ForBrowser() const;
     SearchTabActions ForSearchTabs() const;
     StoredActions ForStoredViews() const;
 

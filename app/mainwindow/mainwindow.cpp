@@ -1,66 +1,57 @@
 #include "mainwindow.h"
 
-#include "browserview.h"
-#include "colortext.h"
-#include "columnsdialog.h"
-#include "findcommands.h"
-#include "datetimetext.h"
-#include "daynumber.h"
-#include "helpwindow.h"
-#include "loginfill.h"
-#include "infodialog.h"
-#include "korkeys.h"
-#include "mainactions.h"
-#include "moduleexports.h"
-#include "optionsdialog.h"
-#include "pageimportcommand.h"
-#include "scramble.h"
-#include "savecommands.h"
-#include "savelist.h"
-#include "secpanel.h"
-#include "sectionpath.h"
-#include "storedcommands.h"
-#include "sectiontree.h"
-#include "secretstore.h"
-#include "services.h"
-#include "statisticsview.h"
-#include "articlestore.h"
-#include "referencedata.h"
-#include "storeformats.h"
-#include "tabcaption.h"
-#include "articletab.h"
-#include "detailpanel.h"
-#include "mainwindowhost.h"
+#include "analysiscommands.h"
 #include "articlegrid.h"
 #include "articlegridmodel.h"
 #include "articlerows.h"
+#include "articlestore.h"
+#include "articletab.h"
+#include "browsercommands.h"
+#include "browserview.h"
+#include "colortext.h"
+#include "columnsdialog.h"
+#include "countdown.h"
+#include "detailpanel.h"
+#include "findcommands.h"
+#include "helpwindow.h"
+#include "infodialog.h"
+#include "korkeys.h"
+#include "mainactions.h"
+#include "mainstatusbar.h"
+#include "maintenancecommands.h"
+#include "mainwindowhost.h"
+#include "moduleexports.h"
+#include "optionsdialog.h"
+#include "pageimportcommand.h"
+#include "referencedata.h"
+#include "savecommands.h"
+#include "savelist.h"
+#include "scramble.h"
 #include "searchtabs.h"
-#include "analysisinput.h"
-#include "exportdialog.h"
-#include "updatefrm.h"
-#include "watchlistimport.h"
+#include "secpanel.h"
+#include "secretstore.h"
+#include "sectionpath.h"
+#include "sectiontree.h"
+#include "services.h"
+#include "statisticsview.h"
+#include "storedcommands.h"
+#include "storeformats.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLocale>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QMimeData>
 #include <QProcess>
-#include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,37 +85,20 @@ Tmainfrm::Tmainfrm(Services services)
     m_actions = new MainActions(this);
     m_pageFactory = std::move(services.pageFactory);
     buildViews();
-    // The title patterns are looked up quietly: loading a page must never raise a message, and
-    // without the module the titles simply stay unshortened.
-    m_browser->SetSiteAddresses([this](unsigned index) {
-        auto getTheUrl = VINDARO_RESOLVE(*m_module, GetTheURL);
-        const char* text = getTheUrl ? getTheUrl(index) : nullptr;
-        return text ? QString::fromLatin1(text) : QString();
+    m_statusBar = new TMainStatusBar(statusBar(), [this] {
+        return m_view == View::Articles && m_searchTabs ? m_searchTabs->TabStatusText() : QString();
     });
-    m_browser->SetToolbarActions(m_actions->BrowserBackCmd, m_actions->BrowserForwardCmd, m_actions->BrowserCancelCmd,
-                                 m_actions->BrowserRefreshCmd, m_actions->BrowserNewWindowCmd,
-                                 m_actions->BrowserLoginCmd, m_actions->BrowserImportCmd);
-    buildStatusBar();
+    m_countdown = new TCountdown({nullptr, [this] { return m_view == View::Articles; },
+                                  [this] { return m_bitTimeColor; }, [this] { return m_noTimeColor; }},
+                                 this);
     wireCommands();
+    wireBrowser();
     wireSearchTabs();
     wireSections();
-    m_findCommands = new TFindCommands({*m_settings, *m_reference, m_store->Categories(), *m_searchTabs,
-                                        m_actions->FavsMenu, m_actions->AddToFavsCmd, m_actions->ManageFavsCmd,
-                                        [this] { ViewOptionsCmdExecute(); },
-                                        [this](const QString& topic) { ShowHelp(topic); }},
-                                       this);
-    m_pendingActions.removeAll(m_actions->ManageFavsCmd);
-    m_pendingActions.removeAll(m_actions->AddToFavsCmd);
+    wireFindCommands();
     wireAnalysis();
     wireStoredViews();
-
-    m_sTimer = new QTimer(this);
-    m_sTimer->setInterval(500);
-    connect(m_sTimer, &QTimer::timeout, this, &Tmainfrm::STimerTimer);
-    m_dateTimer = new QTimer(this);
-    m_dateTimer->setInterval(60000);
-    connect(m_dateTimer, &QTimer::timeout, this, &Tmainfrm::updateDatePanel);
-    m_dateTimer->start();
+    wireMaintenance();
     qApp->installEventFilter(this);
 }
 
@@ -184,35 +158,8 @@ void Tmainfrm::buildViews()
     setCentralWidget(m_mainPages);
 }
 
-void Tmainfrm::buildStatusBar()
-{
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    m_datePanel = new QLabel(bar);
-    m_datePanel->setObjectName(QStringLiteral("DatePanel"));
-    m_datePanel->setMinimumWidth(126);
-    m_expiredPanel = new QLabel(QStringLiteral(" 0 "), bar);
-    m_expiredPanel->setObjectName(QStringLiteral("ExpiredPanel"));
-    m_expiredPanel->setStatusTip(
-        QStringLiteral("Zeigt die Anzahl der unvollständig gespeicherten Artikel, die ABGELAUFEN sind, an"));
-    m_expiredPanel->setToolTip(m_expiredPanel->statusTip());
-    m_messagePanel = new QLabel(bar);
-    m_messagePanel->setObjectName(QStringLiteral("MessagePanel"));
-    bar->addWidget(m_datePanel);
-    bar->addWidget(m_expiredPanel);
-    bar->addWidget(m_messagePanel, 1);
-    m_gauge = new QProgressBar(bar);
-    m_gauge->setObjectName(QStringLiteral("Gauge"));
-    m_gauge->setRange(0, 100);
-    m_gauge->setMaximumWidth(150);
-    m_gauge->hide();
-    updateDatePanel();
-}
-
-void Tmainfrm::updateDatePanel()
-{
-    m_datePanel->setText(WeekdayDateText(HostServices::Clock().Now().date()));
-}
+// ---------------------------------------------------------------------------------------------
+// Wiring the parts
 
 void Tmainfrm::wireCommands()
 {
@@ -227,7 +174,6 @@ void Tmainfrm::wireCommands()
     connect(a.ViewSectionsCmd, &QAction::toggled, this, [this](bool on) { m_sectionPanel->setVisible(on); });
     connect(a.StartAlarmCmd, &QAction::triggered, this, &Tmainfrm::StartAlarmCmdExecute);
     connect(m_secPanel, &SecPanel::CloseRequested, a.ViewSectionsCmd, &QAction::trigger);
-    SetSelectedSectionProvider([this] { return m_secPanel->MainTree().SelectedNumber(); });
     connect(a.ViewOptionsCmd, &QAction::triggered, this, &Tmainfrm::ViewOptionsCmdExecute);
     connect(a.HelpHelpCmd, &QAction::triggered, this, [this] { ShowHelp(QStringLiteral("einfuehrung")); });
     connect(a.HelpInfoCmd, &QAction::triggered, this, &Tmainfrm::HelpInfoCmdExecute);
@@ -235,14 +181,49 @@ void Tmainfrm::wireCommands()
     connect(m_columnEditor, &TColumnEditor::HelpRequested, this, &Tmainfrm::ShowHelp);
     connect(m_columnEditor, &TColumnEditor::TemplateChanged, this, &Tmainfrm::ColumnLayoutChanged);
     connect(a.EditColsCmd, &QAction::triggered, this, &Tmainfrm::EditColsCmdExecute);
+    connect(a.CloseSearchKeyCmd, &QAction::triggered, this, [this] {
+        if (m_view == View::Browser)
+            m_browser->CloseCurrent();
+        else
+            m_actions->FindCloseSearchCmd->trigger();
+    });
 
-    connect(a.EbayStartCmd, &QAction::triggered, this, [this] { openSitePage(0); });
-    connect(a.EbayMyEbayCmd, &QAction::triggered, this, [this] { openSitePage(2); });
-    connect(a.EbayTimeCmd, &QAction::triggered, this, [this] { openSitePage(1); });
-    connect(a.TrackArticleCmd, &QAction::triggered, this, &Tmainfrm::TrackArticleCmdExecute);
-    connect(a.FindUpdateCmd, &QAction::triggered, this, &Tmainfrm::FindUpdateCmdExecute);
-    connect(a.ImportCmd, &QAction::triggered, this, &Tmainfrm::ImportCmdExecute);
-    connect(a.BrowserLoginCmd, &QAction::triggered, this, &Tmainfrm::BrowserLoginCmdExecute);
+    // Commands whose behaviour arrives with their parts stay off until then.
+    for (QAction* pending : {a.FindNewSearchCmd, a.FindCloseAndSearchCmd, a.FindNewDBSearch, a.FindCloseSearchCmd,
+                             a.FindCloseAllCmd, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd,
+                             a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.AuctionWatchCmd,
+                             a.AuctionSaveCmd, a.InvertSelCmd, a.SelectAllCmd, a.ViewWatchLstCmd, a.ManageFavsCmd,
+                             a.AddToFavsCmd, a.ExportCmd})
+        m_pendingActions.push_back(pending);
+}
+
+void Tmainfrm::wireBrowser()
+{
+    MainActions& a = *m_actions;
+    // The title patterns are looked up quietly: loading a page must never raise a message, and
+    // without the module the titles simply stay unshortened.
+    m_browser->SetSiteAddresses([this](unsigned index) {
+        auto getTheUrl = VINDARO_RESOLVE(*m_module, GetTheURL);
+        const char* text = getTheUrl ? getTheUrl(index) : nullptr;
+        return text ? QString::fromLatin1(text) : QString();
+    });
+    m_browser->SetToolbarActions(a.BrowserBackCmd, a.BrowserForwardCmd, a.BrowserCancelCmd, a.BrowserRefreshCmd,
+                                 a.BrowserNewWindowCmd, a.BrowserLoginCmd, a.BrowserImportCmd);
+    TBrowserCommands::Services services{*m_browser, *m_module, *m_settings, m_secrets,
+                                        [this](unsigned index) { return TheURL(index); },
+                                        [this] { return m_articleUrl; },
+                                        [this](const QString& address) { OpenInBrowser(address, true); },
+                                        [this] { return m_view == View::Articles; },
+                                        [this] { return currentStoredArticle(); },
+                                        [this] { UpdateActions(); }};
+    m_browserCommands = new TBrowserCommands(a.ForBrowser(), std::move(services), this);
+    connect(a.BrowserNewWindowCmd, &QAction::triggered, this, [this] {
+        if (m_view == View::Browser) {
+            m_browser->NewWindow();
+            RemovePanelsAfterThird();
+        }
+    });
+
     // The imported article's section is chosen in the save dialog's choosing form, over the tree.
     auto chooseSection = [this](int& section, bool& watched, QWidget* parent) {
         const std::optional<SectionChoice> choice =
@@ -253,75 +234,23 @@ void Tmainfrm::wireCommands()
         watched = choice->watched;
         return true;
     };
-    auto sectionPath = [this](int section) {
-        return SectionPath(m_store->Sections(), QString::number(section), true);
-    };
-    m_pageImport = new TPageImportCommand({*m_module, *m_reference, *m_store, chooseSection, sectionPath,
+    m_pageImport = new TPageImportCommand({*m_module, *m_reference, *m_store, chooseSection,
+                                           [this](int section) { return sectionPath(section); },
                                            [this] { return TheURL(8); }, [this] { UpdateExpiredCount(); }},
                                           this);
     connect(m_pageImport, &TPageImportCommand::DialogOpened, this, &Tmainfrm::PageImportDialogOpened);
-    connect(a.BrowserImportCmd, &QAction::triggered, this, &Tmainfrm::BrowserImportCmdExecute);
-
-    connect(a.BrowserBackCmd, &QAction::triggered, m_browser, &TBrowserView::Back);
-    connect(a.BrowserForwardCmd, &QAction::triggered, m_browser, &TBrowserView::Forward);
-    connect(a.BrowserCancelCmd, &QAction::triggered, m_browser, &TBrowserView::Stop);
-    connect(a.BrowserRefreshCmd, &QAction::triggered, m_browser, &TBrowserView::Refresh);
-    connect(a.BrowserNewWindowCmd, &QAction::triggered, this, [this] {
-        if (m_view == View::Browser) {
-            m_browser->NewWindow();
-            RemovePanelsAfterThird();
-        }
-    });
-    connect(a.BrowserCloseCmd, &QAction::triggered, m_browser, &TBrowserView::CloseCurrent);
-    connect(a.BrowserCloseAllCmd, &QAction::triggered, m_browser, &TBrowserView::CloseAll);
-    connect(a.BrowserCloseExtraCmd, &QAction::triggered, m_browser, &TBrowserView::CloseExtra);
-    connect(a.CloseSearchKeyCmd, &QAction::triggered, this, [this] {
-        if (m_view == View::Browser)
-            m_browser->CloseCurrent();
-        else
-            m_actions->FindCloseSearchCmd->trigger();
-    });
-
-    // The browser's tabs: double click closes, the pop-up menu offers the three close commands.
-    QTabBar* tabs = m_browser->Pages()->tabBar();
-    connect(tabs, &QTabBar::tabBarDoubleClicked, this, [this](int index) {
-        if (index >= 0) {
-            m_browser->SetCurrentIndex(index);
-            m_browser->CloseCurrent();
-        }
-    });
-    tabs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tabs, &QWidget::customContextMenuRequested, this, [this, tabs](const QPoint& pos) {
-        const int index = tabs->tabAt(pos);
-        if (index >= 0)
-            m_browser->SetCurrentIndex(index);
-        UpdateActions();
-        m_actions->BrowserPop->popup(tabs->mapToGlobal(pos));
-    });
+    connect(a.BrowserImportCmd, &QAction::triggered, this,
+            [this] { m_pageImport->Execute(m_browser->CurrentBrowser()); });
 
     connect(m_browser, &TBrowserView::CaptionChanged, this, [this](const QString& caption) {
         if (m_view == View::Browser)
             setCaption(caption);
     });
-    connect(m_browser, &TBrowserView::StatusText, this, [this](const QString& text) { ShowStatus(text); });
-    connect(m_browser, &TBrowserView::GaugeNeeded, this, [this] {
-        if (StatusPanelCount() == 3)
-            AddStatusPanel(m_gauge);
-    });
-    connect(m_browser, &TBrowserView::GaugeProgress, this, [this](int percent) {
-        if (StatusPanelCount() >= 4)
-            m_gauge->setValue(percent);
-    });
+    connect(m_browser, &TBrowserView::StatusText, this, &Tmainfrm::ShowStatus);
+    connect(m_browser, &TBrowserView::GaugeNeeded, m_statusBar, &TMainStatusBar::ShowGauge);
+    connect(m_browser, &TBrowserView::GaugeProgress, m_statusBar, &TMainStatusBar::SetGauge);
     connect(m_browser, &TBrowserView::GaugeDone, this, &Tmainfrm::RemovePanelsAfterThird);
     connect(m_browser, &TBrowserView::StateChanged, this, &Tmainfrm::ScheduleUpdate);
-
-    // Commands whose behaviour arrives with their subsystems stay off until then.
-    for (QAction* pending : {a.FindNewSearchCmd, a.FindCloseAndSearchCmd, a.FindNewDBSearch, a.FindCloseSearchCmd,
-                             a.FindCloseAllCmd, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd,
-                             a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.AuctionWatchCmd,
-                             a.AuctionSaveCmd, a.InvertSelCmd, a.SelectAllCmd, a.ViewWatchLstCmd, a.ManageFavsCmd,
-                             a.AddToFavsCmd, a.ExportCmd})
-        m_pendingActions.push_back(pending);
     UpdateActions();
 }
 
@@ -334,16 +263,9 @@ void Tmainfrm::wireSearchTabs()
                            a.AuctionsRemoveCmd, a.ArticleDisplayCmd, a.ArticleDisplayExtraCmd, a.InvertSelCmd,
                            a.SelectAllCmd})
         m_pendingActions.removeAll(ready);
-    SetTabStatusProvider([this] { return m_searchTabs->TabStatusText(); });
-    SetTimeLabelProvider([this]() -> QLabel* {
+    m_countdown->SetLabelProvider([this]() -> QLabel* {
         TArticleTab* tab = m_searchTabs->ActiveTab();
         return tab ? tab->Panel().TimeLabel() : nullptr;
-    });
-    SetCurrentStoredArticleProvider([this] {
-        TArticleTab* tab = m_searchTabs->ActiveTab();
-        if (!tab || !tab->Source().OverDatabase() || tab->Grid().CurrentRow() < 0)
-            return QString();
-        return tab->Source().ArticleId(tab->Grid().CurrentRow());
     });
     connect(this, &Tmainfrm::ColorsChanged, m_searchTabs, &TSearchTabs::ColorsChanged);
     connect(this, &Tmainfrm::ColumnLayoutChanged, m_searchTabs, &TSearchTabs::ColumnsChanged);
@@ -351,40 +273,28 @@ void Tmainfrm::wireSearchTabs()
     UpdateActions();
 }
 
-void Tmainfrm::wireAnalysis()
+QString Tmainfrm::currentStoredArticle() const
 {
-    m_statistics->SetStore(m_reference.get(), &m_store->Articles());
-    TStatisticsView::Input input;
-    input.markedRows = [this]() -> std::optional<QList<StatisticsRow>> {
-        TArticleTab* tab = m_searchTabs ? m_searchTabs->ActiveTab() : nullptr;
-        if (!tab)
-            return std::nullopt;
-        return AnalysisInput::StatisticsRows(*tab, m_store->Articles());
-    };
-    input.selectedSection = [this]() -> std::optional<int> {
-        return m_selectedSection ? m_selectedSection() : std::nullopt;
-    };
-    m_statistics->SetInput(std::move(input));
-    m_pendingActions.removeAll(m_actions->ExportCmd);
-    connect(m_actions->ExportCmd, &QAction::triggered, this, &Tmainfrm::ExportCmdExecute);
+    TArticleTab* tab = m_searchTabs ? m_searchTabs->ActiveTab() : nullptr;
+    if (!tab || !tab->Source().OverDatabase() || tab->Grid().CurrentRow() < 0)
+        return QString();
+    return tab->Source().ArticleId(tab->Grid().CurrentRow());
 }
 
-void Tmainfrm::ExportCmdExecute()
+QString Tmainfrm::sectionPath(int section) const
 {
-    TExportfrm::Services services;
-    services.articles = &m_store->Articles();
-    services.lookups.reference = m_reference.get();
-    services.lookups.categories = &m_store->Categories();
-    services.lookups.sectionPath = [this](const QString& number) {
-        return SectionPath(m_store->Sections(), number, false);
-    };
-    services.showHelp = [this](const QString& topic) { ShowHelp(topic); };
-    TExportfrm dialog(std::move(services), this);
-    dialog.SetDefaultFile(m_programDir);
-    TArticleTab* tab = m_searchTabs ? m_searchTabs->ActiveTab() : nullptr;
-    if (m_view == View::Articles && tab)
-        dialog.SetMarkedArticles(AnalysisInput::MarkedStoredArticles(*tab));
-    dialog.exec();
+    return SectionPath(m_store->Sections(), QString::number(section), true);
+}
+
+void Tmainfrm::wireFindCommands()
+{
+    m_findCommands = new TFindCommands({*m_settings, *m_reference, m_store->Categories(), *m_searchTabs,
+                                        m_actions->FavsMenu, m_actions->AddToFavsCmd, m_actions->ManageFavsCmd,
+                                        [this] { ViewOptionsCmdExecute(); },
+                                        [this](const QString& topic) { ShowHelp(topic); }},
+                                       this);
+    m_pendingActions.removeAll(m_actions->ManageFavsCmd);
+    m_pendingActions.removeAll(m_actions->AddToFavsCmd);
 }
 
 void Tmainfrm::wireSections()
@@ -405,6 +315,20 @@ void Tmainfrm::wireSections()
     UpdateActions();
 }
 
+void Tmainfrm::wireAnalysis()
+{
+    TAnalysisCommands::Services services{*m_statistics, *m_store, *m_reference, *m_settings, m_actions->ExportCmd,
+                                         [this] { return m_searchTabs->ActiveTab(); },
+                                         [this] { return m_view == View::Articles; },
+                                         [this] { return m_secPanel->MainTree().SelectedNumber(); },
+                                         [this](const QString& number) {
+                                             return SectionPath(m_store->Sections(), number, false);
+                                         },
+                                         [this](const QString& topic) { ShowHelp(topic); }, m_programDir};
+    m_analysis = new TAnalysisCommands(std::move(services), this);
+    m_pendingActions.removeAll(m_actions->ExportCmd);
+}
+
 void Tmainfrm::wireStoredViews()
 {
     m_storedCommands = new TStoredCommands(*m_tabHost, m_actions->ForStoredViews(), *m_searchTabs, *m_findCommands,
@@ -413,6 +337,18 @@ void Tmainfrm::wireStoredViews()
     for (QAction* ready : {a.FindNewDBSearch, a.AuctionUpdateCmd, a.UpdateNonCurrentCmd, a.ViewWatchLstCmd})
         m_pendingActions.removeAll(ready);
     UpdateActions();
+}
+
+void Tmainfrm::wireMaintenance()
+{
+    m_maintenance = new TMaintenanceCommands({*m_module, *m_store, *m_reference, *m_settings,
+                                              [this](const QString& topic) { ShowHelp(topic); },
+                                              [this] { UpdateExpiredCount(); }},
+                                             this);
+    connect(m_actions->FindUpdateCmd, &QAction::triggered, m_maintenance, &TMaintenanceCommands::FindUpdateCmdExecute);
+    connect(m_actions->ImportCmd, &QAction::triggered, m_maintenance, &TMaintenanceCommands::ImportCmdExecute);
+    connect(m_maintenance, &TMaintenanceCommands::UpdateCentreRequested, this, &Tmainfrm::UpdateCentreRequested);
+    connect(m_maintenance, &TMaintenanceCommands::UpdateCentreOpened, this, &Tmainfrm::UpdateCentreOpened);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -511,7 +447,7 @@ bool Tmainfrm::StartUp()
     migrateOldPassword();
 
     // 15. The update question.
-    askForUpdate();
+    m_maintenance->AskForUpdate(m_decimalSeparator);
 
     // 18.-19. The section panel.
     m_secPanel->LoadTree(m_settings->Get(KorKeys::SecLastSel));
@@ -528,7 +464,7 @@ bool Tmainfrm::StartUp()
     UpdateExpiredCount();
 
     // 22. The statistics view's choices.
-    fillStatisticsChoices();
+    m_analysis->LoadChoices();
 
     // 23. The alarm program.
     startAlarmIfWanted();
@@ -567,29 +503,6 @@ void Tmainfrm::ShowRestored()
         showNormal();
 }
 
-void Tmainfrm::askForUpdate()
-{
-    const QString last = m_settings->Get(KorKeys::LastUpdateCheck);
-    const int days = m_settings->Get(KorKeys::CheckUpdateDays);
-    const QDateTime now = HostServices::Clock().Now();
-    if (!IsUpdateQuestionDue(last, days, now))
-        return;
-    const MessageAnswer answer = ShowMessage(
-        MessageIcon::Question, QStringLiteral("Aktualisierung"),
-        QStringLiteral("Eine Suche nach Aktualisierungen sollte regelmäßig durchgeführt werden, auch beim allerersten "
-                       "Start.\n\nVindaro wurde unabhängig von eBay entwickelt. Die eBay-Seiten können sich deshalb "
-                       "ohne Vorankündigung ändern und so zu fehlerhaften Darstellungen im Programm führen. Deswegen "
-                       "sollte in regelmäßigen Abständen (standardmäßig automatisch alle 7 Tage) ein "
-                       "Aktualiserungs-Check vorgenommen werden.\n\nWollen Sie jetzt nach Aktualisierungen suchen "
-                       "(dauert auch nicht lange)?\nSpäter auch über Suche|Nach Aktualisierungen suchen..."),
-        MessageButtons::YesNo);
-    if (answer == MessageAnswer::Yes) {
-        emit UpdateCentreRequested();
-        FindUpdateCmdExecute();
-    }
-    m_settings->Set(KorKeys::LastUpdateCheck, DayNumberText(HostServices::Clock().Now(), m_decimalSeparator));
-}
-
 void Tmainfrm::migrateOldPassword()
 {
     const QString scrambled = m_settings->Get(KorKeys::Pass);
@@ -607,22 +520,6 @@ void Tmainfrm::migrateOldPassword()
     }
     // Never kept in the file any longer.
     m_settings->Remove(KorKeys::Pass);
-}
-
-void Tmainfrm::fillStatisticsChoices()
-{
-    QStringList shortcuts;
-    for (const CurrMemData::Row& row : m_reference->Currencies().Rows())
-        shortcuts << row.shortcut;
-    m_statistics->SetCurrencies(shortcuts);
-    auto select = [](QComboBox* combo, int index, int fallback) {
-        const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : fallback);
-    };
-    select(m_statistics->CurrCombo, m_settings->Get(KorKeys::StatCurrSel), 2);
-    select(m_statistics->ViewCombo, m_settings->Get(KorKeys::StatViewSel), 0);
-    select(m_statistics->DataCombo, m_settings->Get(KorKeys::StatDataSel), 0);
-    select(m_statistics->TypeCombo, m_settings->Get(KorKeys::StatTypeSel), 1);
 }
 
 bool Tmainfrm::loadReferenceTables()
@@ -702,14 +599,9 @@ void Tmainfrm::saveState()
     if (!sizes.isEmpty() && sizes.first() > 0)
         m_settings->Set(KorKeys::SecSplitterPos, sizes.first());
     m_settings->Set(KorKeys::SectionsVisible, m_actions->ViewSectionsCmd->isChecked());
-    if (m_selectedSection) {
-        if (const std::optional<int> section = m_selectedSection())
-            m_settings->Set(KorKeys::SecLastSel, *section);
-    }
-    m_settings->Set(KorKeys::StatCurrSel, m_statistics->CurrCombo->currentIndex());
-    m_settings->Set(KorKeys::StatViewSel, m_statistics->ViewCombo->currentIndex());
-    m_settings->Set(KorKeys::StatDataSel, m_statistics->DataCombo->currentIndex());
-    m_settings->Set(KorKeys::StatTypeSel, m_statistics->TypeCombo->currentIndex());
+    if (const std::optional<int> section = m_secPanel->MainTree().SelectedNumber())
+        m_settings->Set(KorKeys::SecLastSel, *section);
+    m_analysis->SaveChoices();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -732,26 +624,11 @@ QString Tmainfrm::TheURL(unsigned index)
     return text ? QString::fromLatin1(text) : QString();
 }
 
-void Tmainfrm::ShowStatus(const QString& text)
-{
-    m_messagePanel->setText(QStringLiteral(" ") + text);
-}
-
-QString Tmainfrm::StatusText() const
-{
-    return m_messagePanel->text();
-}
-
-QString Tmainfrm::ExpiredCountText() const
-{
-    return m_expiredPanel->text();
-}
-
 void Tmainfrm::UpdateExpiredCount()
 {
     const std::optional<qint64> count = m_store->Articles().CountExpiredIncomplete();
     if (count)
-        m_expiredPanel->setText(QStringLiteral(" %1 ").arg(*count));
+        m_statusBar->SetExpiredCount(*count);
     else
         ShowError(m_store->Articles().LastError());
 }
@@ -781,16 +658,6 @@ void Tmainfrm::OpenInBrowser(const QString& address, bool switchView)
     ScheduleUpdate();
 }
 
-void Tmainfrm::openSitePage(unsigned index, const QString& number)
-{
-    QString address = TheURL(index);
-    if (address.isEmpty() || address == QLatin1String("error"))
-        return;
-    if (!number.isNull())
-        address.replace(QStringLiteral("%s"), number);
-    OpenInBrowser(address, true);
-}
-
 void Tmainfrm::setCaption(const QString& caption)
 {
     setWindowTitle(caption);
@@ -806,9 +673,8 @@ void Tmainfrm::ShowArticlesView()
     m_mainPages->setCurrentIndex(0);
     if (QWidget* tab = m_pages->currentWidget())
         tab->setFocus();
-    refreshStatusLine();
-    if (m_timerTarget.isValid() && m_timeLabel && m_timeLabel())
-        m_sTimer->start();
+    RefreshStatusLine();
+    m_countdown->Resume();
     setCaption(Product);
     m_actions->ViewAuctionsCmd->setChecked(true);
     m_actions->AuctionsCmd->setChecked(true);
@@ -821,7 +687,7 @@ void Tmainfrm::ShowBrowserView()
     m_view = View::Browser;
     m_mainPages->setCurrentIndex(1);
     m_browser->SetShown(true);
-    m_sTimer->stop();
+    m_countdown->Stop();
     setCaption(m_browser->WindowCaption());
     m_actions->ViewBrowserCmd->setChecked(true);
     m_actions->BrowserCmd->setChecked(true);
@@ -838,7 +704,7 @@ void Tmainfrm::ShowStatisticsView()
     m_view = View::Statistics;
     m_browser->SetShown(false);
     m_mainPages->setCurrentIndex(2);
-    m_sTimer->stop();
+    m_countdown->Stop();
     setCaption(Product);
     m_actions->ViewStatisticsCmd->setChecked(true);
     m_actions->StatisticsCmd->setChecked(true);
@@ -848,95 +714,76 @@ void Tmainfrm::ShowStatisticsView()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Status bar
+// Status bar and remaining time
+
+void Tmainfrm::ShowStatus(const QString& text)
+{
+    m_statusBar->ShowStatus(text);
+}
+
+void Tmainfrm::RefreshStatusLine()
+{
+    m_statusBar->Refresh();
+}
+
+QString Tmainfrm::StatusText() const
+{
+    return m_statusBar->StatusText();
+}
+
+QString Tmainfrm::ExpiredCountText() const
+{
+    return m_statusBar->ExpiredCountText();
+}
 
 void Tmainfrm::AddStatusPanel(QWidget* panel)
 {
-    if (m_extraPanels.contains(panel))
-        return;
-    statusBar()->addWidget(panel);
-    panel->show();
-    m_extraPanels.push_back(panel);
+    m_statusBar->AddPanel(panel);
 }
 
 void Tmainfrm::RemovePanelsAfterThird()
 {
-    for (QWidget* panel : std::as_const(m_extraPanels)) {
-        statusBar()->removeWidget(panel);
-        panel->hide();
-    }
-    m_extraPanels.clear();
+    m_statusBar->RemovePanelsAfterThird();
 }
 
 int Tmainfrm::StatusPanelCount() const
 {
-    return 3 + static_cast<int>(m_extraPanels.size());
-}
-
-void Tmainfrm::refreshStatusLine()
-{
-    const QString tabLine = (m_view == View::Articles && m_tabStatus) ? m_tabStatus() : QString();
-    if (!m_hint.isEmpty())
-        ShowStatus(m_hint);
-    else if (!tabLine.isEmpty())
-        ShowStatus(tabLine);
-    else
-        m_messagePanel->clear(); // a hint that went away leaves nothing behind, in every view
+    return m_statusBar->PanelCount();
 }
 
 bool Tmainfrm::event(QEvent* event)
 {
     if (event->type() == QEvent::StatusTip) {
         // Hints go to the message panel, not to a temporary status bar message.
-        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        if (tip != m_hint) {
-            m_hint = tip;
-            refreshStatusLine();
-        }
+        m_statusBar->SetHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Remaining time
+void Tmainfrm::SetTimeLabelProvider(std::function<QLabel*()> provider)
+{
+    m_countdown->SetLabelProvider(std::move(provider));
+}
 
 void Tmainfrm::StartRemainingTime(const QDateTime& end)
 {
-    m_timerTarget = end;
-    m_sTimer->start();
-    STimerTimer();
+    m_countdown->Start(end);
 }
 
 void Tmainfrm::StopRemainingTime()
 {
-    m_sTimer->stop();
+    m_countdown->Stop();
 }
 
 bool Tmainfrm::RemainingTimeRunning() const
 {
-    return m_sTimer->isActive();
+    return m_countdown->Running();
 }
 
 void Tmainfrm::STimerTimer()
 {
-    if (m_view != View::Articles || !m_timeLabel)
-        return;
-    QLabel* label = m_timeLabel();
-    if (!label || !m_timerTarget.isValid())
-        return;
-    const RemainingTime remaining = RemainingTimeAt(m_timerTarget, HostServices::Clock().Now());
-    QColor color = Qt::black;
-    if (remaining.tone == RemainingTime::Tone::Soon)
-        color = m_bitTimeColor;
-    else if (remaining.tone == RemainingTime::Tone::Ended)
-        color = m_noTimeColor;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setText(remaining.text);
-    if (remaining.tone == RemainingTime::Tone::Ended)
-        m_sTimer->stop();
+    m_countdown->Tick();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -975,12 +822,8 @@ void Tmainfrm::UpdateActions()
     a.cbPage->setEnabled(idle && a.cbPage->count() > 0);
     a.FavsMenu->setEnabled(idle);
     m_secPanel->UpdateActions();
-
-    const int tabs = m_browser->TabCount();
-    for (QAction* action : {a.BrowserBackCmd, a.BrowserForwardCmd, a.BrowserCancelCmd, a.BrowserRefreshCmd,
-                            a.BrowserCloseCmd, a.BrowserCloseAllCmd, a.BrowserLoginCmd, a.BrowserImportCmd})
-        action->setEnabled(tabs > 0);
-    a.BrowserCloseExtraCmd->setEnabled(tabs > 1);
+    if (m_browserCommands)
+        m_browserCommands->UpdateActions();
     if (m_searchTabs)
         m_searchTabs->UpdateActions(m_siteRequestRunning);
     if (m_saveCommands)
@@ -990,46 +833,11 @@ void Tmainfrm::UpdateActions()
     if (m_storedCommands)
         m_storedCommands->UpdateActions();
     a.StartAlarmCmd->setEnabled(QFileInfo::exists(InstalledFile(QStringLiteral("alarm"))));
-    a.TrackArticleCmd->setEnabled(trackArticleEnabled());
-}
-
-bool Tmainfrm::trackArticleEnabled()
-{
-    if (BrowserPage* page = m_browser->CurrentBrowser()) {
-        const QString address = page->Url().toString();
-        const QString redirect = QString(m_articleUrl).replace(QStringLiteral("%%"), QStringLiteral("%"))
-                                     .replace(QStringLiteral("%s"), QString());
-        if (!m_articleUrl.isEmpty() && address.contains(redirect, Qt::CaseInsensitive))
-            return true;
-        // After the redirect the page shows the article page's own address.
-        // Looked up quietly: this runs whenever the program is idle and must not raise messages.
-        QString articlePage;
-        if (auto getTheUrl = VINDARO_RESOLVE(*m_module, GetTheURL))
-            articlePage = QString::fromLatin1(getTheUrl(14)).replace(QStringLiteral("%s"), QString());
-        if (!articlePage.isEmpty() && address.contains(articlePage, Qt::CaseInsensitive))
-            return true;
-        if (m_view == View::Browser)
-            return false;
-    }
-    return m_view == View::Articles && m_currentStoredArticle && !m_currentStoredArticle().isEmpty();
 }
 
 void Tmainfrm::TrackArticleCmdExecute()
 {
-    QString number;
-    if (m_view == View::Articles) {
-        if (m_currentStoredArticle)
-            number = m_currentStoredArticle();
-    } else if (m_view == View::Browser) {
-        if (BrowserPage* page = m_browser->CurrentBrowser())
-            number = ArticleNumberFromAddress(page->Url().toString(),
-                                              QString(m_articleUrl).replace(QStringLiteral("%%"), QStringLiteral("%")));
-    } else {
-        return;
-    }
-    if (number.isEmpty())
-        return;
-    openSitePage(3, number);
+    m_browserCommands->TrackArticleCmdExecute();
 }
 
 void Tmainfrm::ViewOptionsCmdExecute()
@@ -1066,43 +874,4 @@ void Tmainfrm::HelpInfoCmdExecute()
 void Tmainfrm::EditColsCmdExecute()
 {
     m_columnEditor->Execute(this);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Maintenance: update centre, old watch list, login fill, page import
-
-void Tmainfrm::FindUpdateCmdExecute()
-{
-    // Modal to the window without a nested loop of its own; released when it closes.
-    auto* dialog = new TUpdateFrm(*m_module, m_store->Categories(), *m_settings, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &TUpdateFrm::HelpRequested, this, &Tmainfrm::ShowHelp);
-    connect(dialog, &TUpdateFrm::CategoriesUpdated, this, [this] {
-        if (!m_reference->LoadTopCategories(m_store->Categories()))
-            ShowError(m_store->Categories().LastError());
-    });
-    dialog->setWindowModality(Qt::WindowModal);
-    emit UpdateCentreOpened(dialog);
-    dialog->show();
-}
-
-void Tmainfrm::ImportCmdExecute()
-{
-    ImportWatchListCmdExecute(this, m_store->Articles(), *m_reference);
-    UpdateExpiredCount();
-}
-
-void Tmainfrm::BrowserLoginCmdExecute()
-{
-    BrowserPage* page = m_browser->CurrentBrowser();
-    if (!page)
-        return;
-    MemorySecretStore none;
-    LoginFillSettings settings{QUrl(TheURL(2)), TheURL(11), TheURL(12), TheURL(13), m_settings->Get(KorKeys::Username)};
-    BrowserLoginFill(std::make_shared<PageFormAccess>(*page), settings, m_secrets ? *m_secrets : none);
-}
-
-void Tmainfrm::BrowserImportCmdExecute()
-{
-    m_pageImport->Execute(m_browser->CurrentBrowser());
 }
