@@ -89,7 +89,8 @@ bool TBrowserCommands::trackArticleEnabled()
     if (BrowserPage* page = m_services.view.CurrentBrowser()) {
         const QString address = page->Url().toString();
         const QString articleUrl = m_services.articleUrlTemplate();
-        const QString redirect = QString(articleUrl).replace(QStringLiteral("%%"), QStringLiteral("%"))
+        const QString redirect = QString(articleUrl)
+                                     .replace(QStringLiteral("%%"), QStringLiteral("%"))
                                      .replace(QStringLiteral("%s"), QString());
         if (!articleUrl.isEmpty() && address.contains(redirect, Qt::CaseInsensitive))
             return true;
@@ -113,9 +114,9 @@ void TBrowserCommands::TrackArticleCmdExecute()
         number = m_services.currentStoredArticle();
     } else if (m_services.view.IsShown()) {
         if (BrowserPage* page = m_services.view.CurrentBrowser())
-            number = ArticleNumberFromAddress(page->Url().toString(), QString(m_services.articleUrlTemplate())
-                                                                          .replace(QStringLiteral("%%"),
-                                                                                   QStringLiteral("%")));
+            number = ArticleNumberFromAddress(
+                page->Url().toString(),
+                QString(m_services.articleUrlTemplate()).replace(QStringLiteral("%%"), QStringLiteral("%")));
     } else {
         return;
     }

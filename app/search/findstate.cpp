@@ -10,8 +10,8 @@
 
 namespace {
 
-const std::array<const SettingKey<bool>*, 4> KindKeys{&KorKeys::DbTypeId0, &KorKeys::DbTypeId1,
-                                                      &KorKeys::DbTypeId2, &KorKeys::DbTypeId3};
+const std::array<const SettingKey<bool>*, 4> KindKeys{&KorKeys::DbTypeId0, &KorKeys::DbTypeId1, &KorKeys::DbTypeId2,
+                                                      &KorKeys::DbTypeId3};
 
 } // namespace
 

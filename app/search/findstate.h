@@ -30,7 +30,7 @@ public:
         QString maxPrice;
         int searchType = 0;
         QString seller;
-        int region = 0; // entry of the region box
+        int region = 0;                                    // entry of the region box
         std::array<bool, 4> kinds{true, true, true, true}; // "Auktionen" ... "Powerauktionen"; never all off
         bool inNote = false;
         bool inSection = false;
