@@ -88,7 +88,7 @@ TEST_F(HostilePageTest, TruncatedStoredPagesAreReadAsFarAsTheyGo)
         const std::vector<TResultRow> full = ReadWithEveryReader(page);
         // A result list with article links gives rows, or every shortened page would pass for
         // giving none.
-        if (name.startsWith(QLatin1String("result_")) && page.find("ViewItem&item=") != std::string::npos) {
+        if (name.startsWith(QLatin1String("result_")) && page.find("ViewItem") != std::string::npos) {
             ASSERT_FALSE(full.empty()) << qPrintable(name);
         }
         for (std::size_t length = 0; length <= page.size(); ++length)
