@@ -247,8 +247,8 @@ private slots:
     }
 
     // A damaged kor.ini is a first start: the update question once, the window centred at its layout
-    // size and maximised. A damaged cols.dat gives the built-in columns. None of the good file's
-    // values comes back unless its line is still whole in the file.
+    // size and maximised. A damaged cols.dat gives the built-in columns, whatever width lines are
+    // left in it. A cut file is read as far as it goes; a huge line appended loses nothing.
     void startGoesOnWithTheDefault()
     {
         QFETCH(QString, file);
