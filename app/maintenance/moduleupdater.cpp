@@ -156,8 +156,9 @@ QString PlainClientFileName(const QString& name)
         plain = plain.mid(2);
     if (plain.isEmpty() || plain == QLatin1String(".") || plain == QLatin1String(".."))
         return {};
+    // C1 controls too: a Windows-1252 page's bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D decode to them.
     for (const QChar c : std::as_const(plain)) {
-        if (c.unicode() < 32 || c.unicode() == 127)
+        if (c.category() == QChar::Other_Control)
             return {};
     }
     return plain;

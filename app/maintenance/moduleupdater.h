@@ -35,7 +35,7 @@ UpdateInfo ParseUpdateInfo(const QByteArray& page);
 std::optional<int> CompareVersions(const QString& a, const QString& b);
 
 // The plain file name of a name the page gives: any directory part (either slash) is dropped;
-// empty when nothing usable is left ("", ".", "..", control characters).
+// empty when nothing usable is left ("", ".", "..", control characters, C1 ones included).
 QString PlainClientFileName(const QString& name);
 
 // Whether `signatureBase64` is a valid Ed25519 signature of version + "\n" + bytes under the raw
