@@ -1,14 +1,13 @@
 #include "alarmwindow.h"
 
 #include "alarmkeys.h"
+#include "alarmtray.h"
 #include "articlecells.h"
 #include "articlestore.h"
 #include "colortext.h"
-#include "icons.h"
 #include "columnlayout.h"
 #include "korkeys.h"
 #include "moduleexports.h"
-#include "notifier.h"
 #include "optionsform.h"
 #include "referencedata.h"
 #include "services.h"
@@ -29,8 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSessionManager>
@@ -38,7 +35,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
@@ -51,7 +47,6 @@ namespace {
 const QSize LayoutSize(712, 532);
 constexpr int WatchIntervalMs = 60000;
 constexpr int CountdownIntervalMs = 500;
-constexpr int BlinkIntervalMs = 500;
 
 const QString EndMessage = QStringLiteral("Das Programm wird jetzt beendet.");
 
@@ -59,23 +54,6 @@ QColor colorOf(const QString& text, const QColor& fallback)
 {
     const std::optional<unsigned> rgb = ColorFromText(text);
     return rgb ? QColor::fromRgb(*rgb) : fallback;
-}
-
-// The tray icon's two images: the program's own alarm clock, and the same clock lit for the blinking.
-QIcon trayIcon(bool lit)
-{
-    const QIcon clock = ProgramIcons::Own(QStringLiteral("klaxira"));
-    if (!lit)
-        return clock;
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xFF, 0xC8, 0x00));
-    painter.drawEllipse(QRectF(0, 0, 32, 32));
-    clock.paint(&painter, QRect(3, 3, 26, 26));
-    return QIcon(pixmap);
 }
 
 QLabel* fieldLabel(const QString& name, QWidget* parent)
@@ -109,7 +87,6 @@ Tmainfrm::Tmainfrm(Services services)
       m_monitor(std::make_unique<TWatchMonitor>(m_store->Articles(), *m_settings))
 {
     setObjectName(QStringLiteral("Tmainfrm"));
-    setCaption(AlarmTexts::DisplayName());
     if (m_services.installedDir.isEmpty())
         m_services.installedDir = m_programDir;
     m_korWatcher = new QFileSystemWatcher(this);
@@ -122,13 +99,12 @@ Tmainfrm::Tmainfrm(Services services)
         if (!m_korWatcher->files().contains(path) && QFileInfo::exists(path))
             m_korWatcher->addPath(path);
     });
-    m_icons[0] = trayIcon(false);
-    m_icons[1] = trayIcon(true);
-    setWindowIcon(m_icons[0]);
     resize(LayoutSize);
     buildActions();
     buildWindow();
     buildTray();
+    setWindowIcon(m_tray->Picture());
+    setCaption(AlarmTexts::DisplayName());
 
     m_watchTimer = new QTimer(this);
     m_watchTimer->setInterval(WatchIntervalMs);
@@ -136,13 +112,6 @@ Tmainfrm::Tmainfrm(Services services)
     m_countdownTimer = new QTimer(this);
     m_countdownTimer->setInterval(CountdownIntervalMs);
     connect(m_countdownTimer, &QTimer::timeout, this, &Tmainfrm::UpdateCountdown);
-    m_blinkTimer = new QTimer(this);
-    m_blinkTimer->setInterval(BlinkIntervalMs);
-    connect(m_blinkTimer, &QTimer::timeout, this, [this] {
-        m_blinkSecond = !m_blinkSecond;
-        if (m_tray)
-            m_tray->setIcon(m_icons[m_blinkSecond ? 1 : 0]);
-    });
 
     // Log-off and shut-down: the position is kept before the session ends.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SavePlacement(); });
@@ -153,8 +122,8 @@ Tmainfrm::~Tmainfrm()
     // The model reads the monitor, which goes before the window's children do.
     m_list->setModel(nullptr);
     delete m_model;
-    if (m_tray)
-        m_tray->hide();
+    // The icon leaves the notification area before its menu, a member, goes.
+    delete m_tray;
 }
 
 void Tmainfrm::buildActions()
@@ -288,17 +257,8 @@ void Tmainfrm::buildTray()
     m_trayPop->addSeparator();
     m_trayPop->addAction(m_exitCmd);
     connect(m_trayPop.get(), &QMenu::aboutToShow, this, &Tmainfrm::updateTrayMenu);
-    if (!m_services.useTray)
-        return;
-    m_tray = new QSystemTrayIcon(m_icons[0], this);
-    m_tray->setObjectName(QStringLiteral("Tray"));
-    m_tray->setContextMenu(m_trayPop.get());
-    m_tray->setToolTip(m_trayHint);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            m_openCloseCmd->trigger();
-    });
-    m_tray->show();
+    m_tray = new TAlarmTray(m_services.useTray, m_services.notify, m_trayPop.get(), this);
+    connect(m_tray, &TAlarmTray::IconDoubleClicked, m_openCloseCmd, &QAction::trigger);
 }
 
 void Tmainfrm::updateTrayMenu()
@@ -309,9 +269,7 @@ void Tmainfrm::updateTrayMenu()
 void Tmainfrm::setCaption(const QString& caption)
 {
     setWindowTitle(caption);
-    m_trayHint = caption;
-    if (m_tray)
-        m_tray->setToolTip(caption);
+    m_tray->SetHint(caption);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -477,20 +435,12 @@ void Tmainfrm::raiseAlarm(const TWatchMonitor::RunResult& result)
     if (result.actions.showWindow)
         ShowWindow();
     if (result.actions.blink) {
-        if (m_tray) {
-            setBlinking(true);
-        } else {
-            // No icon to blink: the alarm must not go unseen.
-            QStringList titles;
-            for (int row = 0; row < m_monitor->Rows().size() && titles.size() < 5; ++row)
-                if (m_monitor->IsMarked(row))
-                    titles << m_monitor->Rows()[row].title;
-            const QString body = titles.join(u'\n');
-            if (m_services.notify)
-                m_services.notify(m_monitor->Caption(), body);
-            else
-                DesktopNotifier::Notify(m_monitor->Caption(), body);
-        }
+        // The first five alarmed articles, for a notification where there is no icon to blink.
+        QStringList titles;
+        for (int row = 0; row < m_monitor->Rows().size() && titles.size() < 5; ++row)
+            if (m_monitor->IsMarked(row))
+                titles << m_monitor->Rows()[row].title;
+        m_tray->Alert(m_monitor->Caption(), titles);
     }
     if (result.actions.sound)
         playSound();
@@ -513,24 +463,14 @@ void Tmainfrm::playSound()
     m_sound->play();
 }
 
-void Tmainfrm::setBlinking(bool on)
-{
-    if (on) {
-        m_blinkSecond = false;
-        if (m_tray)
-            m_tray->setIcon(m_icons[0]);
-        m_blinkTimer->start();
-    } else {
-        m_blinkTimer->stop();
-        m_blinkSecond = false;
-        if (m_tray)
-            m_tray->setIcon(m_icons[0]);
-    }
-}
-
 bool Tmainfrm::Blinking() const
 {
-    return m_blinkTimer->isActive();
+    return m_tray->Blinking();
+}
+
+QString Tmainfrm::TrayHint() const
+{
+    return m_tray->Hint();
 }
 
 bool Tmainfrm::CountdownRunning() const
@@ -611,7 +551,7 @@ void Tmainfrm::OpenCloseCmdExecute()
     }
     m_countdownTimer->start();
     ShowWindow();
-    setBlinking(false);
+    m_tray->StopBlinking();
 }
 
 void Tmainfrm::RestoreRequest()
@@ -680,7 +620,7 @@ void Tmainfrm::OpenArticlePage()
 void Tmainfrm::closeEvent(QCloseEvent* event)
 {
     // Without a tray icon closing always hides: a new start of the program shows the window again.
-    if (!m_quitting && (!m_tray || m_monitor->CloseToTray())) {
+    if (!m_quitting && (!m_tray->HasIcon() || m_monitor->CloseToTray())) {
         hide();
         event->ignore();
         return;
@@ -696,7 +636,7 @@ void Tmainfrm::closeEvent(QCloseEvent* event)
 void Tmainfrm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_tray && isMinimized())
+    if (event->type() == QEvent::WindowStateChange && m_tray->HasIcon() && isMinimized())
         QTimer::singleShot(0, this, [this] {
             if (isMinimized())
                 hide();

@@ -12,7 +12,8 @@
 class ArticleRowSource;
 class ColumnLayout;
 class ICurrencyTable;
-class MainActions;
+class QAction;
+class QComboBox;
 class QMenu;
 class QTabWidget;
 class TArticleGrid;
@@ -37,6 +38,27 @@ public:
     virtual ICurrencyTable& Currencies() = 0;
 };
 
+// The main window's commands the tabs carry out, enable, or offer in the list's menu.
+struct SearchTabActions
+{
+    QAction* FindNewSearchCmd = nullptr;
+    QAction* FindCloseAndSearchCmd = nullptr;
+    QAction* FindCloseSearchCmd = nullptr;
+    QAction* FindCloseAllCmd = nullptr;
+    QAction* AuctionsRemoveCmd = nullptr;
+    QAction* InvertSelCmd = nullptr;
+    QAction* SelectAllCmd = nullptr;
+    QAction* ArticleDisplayCmd = nullptr;
+    QAction* ArticleDisplayExtraCmd = nullptr;
+    QAction* AddPageCmd = nullptr;
+    QComboBox* cbPage = nullptr;
+    // Only offered in the list's menu; other parts carry them out.
+    QAction* AuctionSaveCmd = nullptr;
+    QAction* AuctionWatchCmd = nullptr;
+    QAction* AuctionUpdateCmd = nullptr;
+    QAction* EditColsCmd = nullptr;
+};
+
 // The tabs of the articles view (the tab control `Pages`) with their `SearchInfos`: site searches
 // into new or reused tabs, paging through `cbPage` with AddPage, closing one or all tabs, tab
 // change and the tab's status line. Tabs over stored articles (sections, database search) are made
@@ -51,13 +73,15 @@ public:
     // search button. Unset, the commands that need it (F3, F4) stay disabled.
     using SearchDialog = std::function<std::optional<TFindInfo>()>;
 
-    TSearchTabs(ISearchHost& host, QTabWidget& pages, MainActions& actions, QObject* parent = nullptr);
+    TSearchTabs(ISearchHost& host, QTabWidget& pages, const SearchTabActions& actions, QObject* parent = nullptr);
     ~TSearchTabs() override;
 
     void SetSearchDialog(SearchDialog dialog) { m_dialog = std::move(dialog); }
     bool HasSearchDialog() const { return static_cast<bool>(m_dialog); }
 
     // --- tabs ---
+    // The tab control `Pages` the tabs live in.
+    QTabWidget& Pages() const { return m_pages; }
     int TabCount() const;
     TArticleTab* Tab(int index) const;
     TArticleTab* ActiveTab() const;
@@ -119,7 +143,7 @@ private:
 
     ISearchHost& m_host;
     QTabWidget& m_pages;
-    MainActions& m_actions;
+    SearchTabActions m_actions;
     QMenu* m_listMenu = nullptr;
     QMenu* m_tabMenu = nullptr;
     QList<TFindInfo> m_infos;

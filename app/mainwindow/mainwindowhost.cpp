@@ -75,3 +75,27 @@ ICurrencyTable& MainWindowHost::Currencies()
 {
     return m_window.Reference().Currencies();
 }
+TTestPlugIn& MainWindowHost::Module()
+{
+    return m_window.Module();
+}
+ReferenceData& MainWindowHost::ReferenceTables()
+{
+    return m_window.Reference();
+}
+void MainWindowHost::AddStatusPanel(QWidget* panel)
+{
+    m_window.AddStatusPanel(panel);
+}
+void MainWindowHost::RemovePanelsAfterThird()
+{
+    m_window.RemovePanelsAfterThird();
+}
+bool MainWindowHost::SiteRequestRunning()
+{
+    return m_window.SiteRequestRunning();
+}
+QWidget* MainWindowHost::Window()
+{
+    return &m_window;
+}

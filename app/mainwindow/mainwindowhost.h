@@ -1,11 +1,12 @@
 #pragma once
 
-#include "searchtabs.h"
+#include "storedhost.h"
 
 class Tmainfrm;
 
-// The main window's services as the article tabs and the search tabs see them.
-class MainWindowHost final : public ISearchHost
+// The main window's services as the article tabs, the search tabs and the stored-article views see
+// them.
+class MainWindowHost final : public IStoredHost
 {
 public:
     explicit MainWindowHost(Tmainfrm& window) : m_window(window) {}
@@ -29,6 +30,13 @@ public:
     void RefreshStatusLine() override;
     const ColumnLayout& ColumnTemplate() override;
     ICurrencyTable& Currencies() override;
+
+    TTestPlugIn& Module() override;
+    ReferenceData& ReferenceTables() override;
+    void AddStatusPanel(QWidget* panel) override;
+    void RemovePanelsAfterThird() override;
+    bool SiteRequestRunning() override;
+    QWidget* Window() override;
 
 private:
     Tmainfrm& m_window;

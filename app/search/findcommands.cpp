@@ -1,19 +1,14 @@
 #include "findcommands.h"
 
-#include "articlestore.h"
 #include "favoritesdialog.h"
 #include "favoritesmenu.h"
 #include "inputbox.h"
-#include "mainactions.h"
-#include "mainwindow.h"
 #include "referencedata.h"
 #include "searchtabs.h"
-#include "secpanel.h"
-#include "sectionpath.h"
 #include "services.h"
+#include "settings.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 
 namespace {
@@ -22,41 +17,27 @@ const QString FavoriteStartHint = QStringLiteral("Diese gespeicherte Suchanfrage
 
 } // namespace
 
-TFindCommands::TFindCommands(Tmainfrm& window) : QObject(&window), m_window(window)
+TFindCommands::TFindCommands(Services services, QWidget* window)
+    : QObject(window), m_services(std::move(services)), m_window(window)
 {
-    MainActions& a = m_window.Actions();
-    connect(a.FavsMenu, &QMenu::aboutToShow, this, &TFindCommands::BuildMenu);
-    connect(a.AddToFavsCmd, &QAction::triggered, this, &TFindCommands::AddToFavsCmdExecute);
-    connect(a.ManageFavsCmd, &QAction::triggered, this, &TFindCommands::ManageFavsCmdExecute);
-    m_window.SearchTabs().SetSearchDialog([this] { return RunSiteSearchDialog(); });
-
-    // The stored-articles page names its section by path and picks it with the save dialog's
-    // choosing form, over the search dialog that asks.
-    m_sectionPath = [this](int section) {
-        return SectionPath(m_window.Store().Sections(), QString::number(section), true);
-    };
-    m_chooseSection = [this]() -> std::optional<int> {
-        QWidget* parent = QApplication::activeModalWidget();
-        const std::optional<SectionChoice> choice = m_window.SectionPanel().ChooseSection(
-            QStringLiteral("Folgende &Sektion durchsuchen:"), false, false, parent ? parent : &m_window);
-        if (!choice)
-            return std::nullopt;
-        return choice->section;
-    };
+    connect(m_services.favoritesMenu, &QMenu::aboutToShow, this, &TFindCommands::BuildMenu);
+    connect(m_services.addToFavsCmd, &QAction::triggered, this, &TFindCommands::AddToFavsCmdExecute);
+    connect(m_services.manageFavsCmd, &QAction::triggered, this, &TFindCommands::ManageFavsCmdExecute);
+    m_services.tabs.SetSearchDialog([this] { return RunSiteSearchDialog(); });
 }
 
 std::unique_ptr<TFindfrm> TFindCommands::MakeFindDialog(TFindfrm::Mode mode)
 {
     TFindfrm::Services s;
-    s.settings = &m_window.Settings();
-    s.reference = &m_window.Reference();
-    s.categories = &m_window.Store().Categories();
+    s.settings = &m_services.settings;
+    s.reference = &m_services.reference;
+    s.categories = &m_services.categories;
     s.favorites = &m_favorites;
     s.sectionPath = m_sectionPath;
     s.chooseSection = m_chooseSection;
-    s.showOptions = [this] { m_window.ViewOptionsCmdExecute(); };
-    s.showHelp = [this](const QString& topic) { m_window.ShowHelp(topic); };
-    auto dialog = std::make_unique<TFindfrm>(std::move(s), &m_window);
+    s.showOptions = m_services.showOptions;
+    s.showHelp = m_services.showHelp;
+    auto dialog = std::make_unique<TFindfrm>(std::move(s), m_window);
     dialog->LoadLastSearch();
     dialog->SetMode(mode);
     return dialog;
@@ -73,7 +54,7 @@ TFindInfo TFindCommands::SiteSearchInfo(const TFindfrm& dialog) const
     info.MinPrice = dialog.MinPrice();
     info.MaxPrice = dialog.MaxPrice();
     info.SearchType = dialog.SearchType();
-    info.Region = m_window.Reference().RegionIdForName(dialog.RegionName());
+    info.Region = m_services.reference.RegionIdForName(dialog.RegionName());
     info.Seller = dialog.Seller();
     return info;
 }
@@ -90,7 +71,7 @@ std::optional<TFindInfo> TFindCommands::RunSiteSearchDialog()
 
 void TFindCommands::BuildMenu()
 {
-    BuildFavoritesMenu(*m_window.Actions().FavsMenu, m_favorites, [this](int position) { RunFavorite(position); },
+    BuildFavoritesMenu(*m_services.favoritesMenu, m_favorites, [this](int position) { RunFavorite(position); },
                        FavoriteStartHint);
 }
 
@@ -100,18 +81,18 @@ void TFindCommands::RunFavorite(int position)
         return;
     // A copy: the search tab keeps its own parameters, the favourite stays as it is.
     const TFindInfo favorite = m_favorites.At(position);
-    m_window.SearchTabs().RunSearch(false, favorite);
+    m_services.tabs.RunSearch(false, favorite);
 }
 
 bool TFindCommands::AddToFavsEnabled() const
 {
-    const TFindInfo* info = m_window.SearchTabs().ActiveInfo();
+    const TFindInfo* info = m_services.tabs.ActiveInfo();
     return info && info->Kind == TFindInfo::SiteSearch;
 }
 
 void TFindCommands::AddToFavsCmdExecute()
 {
-    const TFindInfo* active = m_window.SearchTabs().ActiveInfo();
+    const TFindInfo* active = m_services.tabs.ActiveInfo();
     if (!active || active->Kind != TFindInfo::SiteSearch)
         return;
     TFindInfo favorite = *active;
@@ -119,7 +100,7 @@ void TFindCommands::AddToFavsCmdExecute()
     request.caption = QStringLiteral("Favorit speichern...");
     request.prompt = QStringLiteral("Unter folgendem Namen speichern:");
     request.text = favorite.SearchText;
-    const std::optional<QString> name = AskInput(&m_window, request);
+    const std::optional<QString> name = AskInput(m_window, request);
     if (!name)
         return;
     favorite.Name = name->isEmpty() ? FavoriteList::NoName() : *name;
@@ -128,26 +109,29 @@ void TFindCommands::AddToFavsCmdExecute()
 
 void TFindCommands::ManageFavsCmdExecute()
 {
-    TManageFavsfrm manager(m_favorites, &m_window);
-    connect(&manager, &TManageFavsfrm::HelpRequested, &m_window, &Tmainfrm::ShowHelp);
+    TManageFavsfrm manager(m_favorites, m_window);
+    connect(&manager, &TManageFavsfrm::HelpRequested, this, [this](const QString& topic) {
+        if (m_services.showHelp)
+            m_services.showHelp(topic);
+    });
     manager.exec();
 }
 
 void TFindCommands::UpdateActions()
 {
-    m_window.Actions().AddToFavsCmd->setEnabled(AddToFavsEnabled());
-    m_window.Actions().ManageFavsCmd->setEnabled(true);
+    m_services.addToFavsCmd->setEnabled(AddToFavsEnabled());
+    m_services.manageFavsCmd->setEnabled(true);
 }
 
 void TFindCommands::LoadFavorites()
 {
-    m_favorites.LoadFavorites(m_window.Settings());
+    m_favorites.LoadFavorites(m_services.settings);
     BuildMenu();
 }
 
 void TFindCommands::SaveFavorites()
 {
-    if (!m_favorites.SaveFavorites(m_window.Settings()))
+    if (!m_favorites.SaveFavorites(m_services.settings))
         ShowError(QStringLiteral("Die Favoriten konnten nicht vollständig in \"%1\" gespeichert werden.")
-                      .arg(m_window.Settings().Path()));
+                      .arg(m_services.settings.Path()));
 }

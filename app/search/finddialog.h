@@ -1,6 +1,6 @@
 #pragma once
 
-#include "searchhistory.h"
+#include "findstate.h"
 
 #include <QDate>
 #include <QDialog>
@@ -29,7 +29,7 @@ struct TFindInfo;
 // The search dialog "Suche...": collects the parameters of a site search or of a search in the
 // stored articles. It only collects; the caller reads the fields after the search button closed it.
 // The words and seller histories are recorded whenever it closes (unless it closed for a list of
-// article numbers).
+// article numbers). What it keeps between openings and the rules of its fields are FindState's.
 class TFindfrm final : public QDialog
 {
     Q_OBJECT
@@ -103,8 +103,8 @@ public:
 
     QString MainCategoryNumber() const { return m_mainCategoryNumber; }
     int LoadedFavorite() const { return m_loadedFavorite; }
-    const SearchHistory& FindHistory() const { return m_findMru; }
-    const SearchHistory& SellerHistory() const { return m_sellerMru; }
+    const SearchHistory& FindHistory() const { return m_state.Words(); }
+    const SearchHistory& SellerHistory() const { return m_state.Sellers(); }
 
     // --- commands (the buttons and menu items) ---
     void ResetFields();            // "&Zurücksetzen"
@@ -178,14 +178,15 @@ private:
     void kindChanged(QListWidgetItem* item);
     void setSectionChoice(int section);
     void chooseCategoryEntry(int index);
-    int offerCategory(const QString& path, const QString& number);
+    // The category box's entry of a (sub-)category by its number, listed with its path when it is
+    // not offered yet.
+    int offerCategory(const QString& number);
     void dropOfferedCategories();
     void fillHistoryBox(QComboBox* box, const SearchHistory& history);
 
     Services m_services;
     Mode m_mode = Mode::Site;
-    SearchHistory m_findMru{QStringLiteral("FindMRU")};
-    SearchHistory m_sellerMru{QStringLiteral("SellerMRU")};
+    FindState m_state;
     QString m_categoryNumber;
     QString m_mainCategoryNumber;
     int m_sectionChoice = 0;

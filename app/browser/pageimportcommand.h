@@ -2,7 +2,7 @@
 
 // The browser's page import (BrowserImportCmd): the article page shown in the current browser tab
 // is read through the module, shown in the import dialog for checking, and stored in the section
-// chosen over the main window's section tree.
+// chosen with the section chooser it is given.
 
 #include <QObject>
 #include <QString>
@@ -13,7 +13,6 @@ class BrowserPage;
 class QDialog;
 class QWidget;
 class ReferenceData;
-class SecPanel;
 class TTestPlugIn;
 
 class TPageImportCommand final : public QObject
@@ -26,7 +25,11 @@ public:
         TTestPlugIn& module;
         ReferenceData& reference;
         ArticleStore& store;
-        SecPanel& sections;
+        // Lets the user choose the target over the section tree, the watch box preset to `watched`:
+        // true with the chosen section and flag, false when cancelled. `parent` is the import dialog.
+        std::function<bool(int& section, bool& watched, QWidget* parent)> chooseSection;
+        // The path of a section as the section tree shows it.
+        std::function<QString(int section)> sectionPath;
         // The site's address pattern of article pages (the module's address 8).
         std::function<QString()> articlePagePattern;
         // Runs after an article was stored (the count of ended incomplete articles).

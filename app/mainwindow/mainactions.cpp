@@ -1,6 +1,9 @@
 #include "mainactions.h"
 
+#include "browsercommands.h"
 #include "icons.h"
+#include "searchtabs.h"
+#include "storedcommands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -256,4 +259,56 @@ MainActions::MainActions(QMainWindow* window)
     ViewBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ViewBar->addActions({AuctionsCmd, BrowserCmd, StatisticsCmd});
     window->addToolBar(Qt::TopToolBarArea, ViewBar);
+}
+
+BrowserActions MainActions::ForBrowser() const
+{
+    BrowserActions a;
+    a.BrowserBackCmd = BrowserBackCmd;
+    a.BrowserForwardCmd = BrowserForwardCmd;
+    a.BrowserCancelCmd = BrowserCancelCmd;
+    a.BrowserRefreshCmd = BrowserRefreshCmd;
+    a.BrowserCloseCmd = BrowserCloseCmd;
+    a.BrowserCloseAllCmd = BrowserCloseAllCmd;
+    a.BrowserCloseExtraCmd = BrowserCloseExtraCmd;
+    a.BrowserLoginCmd = BrowserLoginCmd;
+    a.BrowserImportCmd = BrowserImportCmd;
+    a.EbayStartCmd = EbayStartCmd;
+    a.EbayMyEbayCmd = EbayMyEbayCmd;
+    a.EbayTimeCmd = EbayTimeCmd;
+    a.TrackArticleCmd = TrackArticleCmd;
+    a.BrowserPop = BrowserPop;
+    return a;
+}
+
+SearchTabActions MainActions::ForSearchTabs() const
+{
+    SearchTabActions a;
+    a.FindNewSearchCmd = FindNewSearchCmd;
+    a.FindCloseAndSearchCmd = FindCloseAndSearchCmd;
+    a.FindCloseSearchCmd = FindCloseSearchCmd;
+    a.FindCloseAllCmd = FindCloseAllCmd;
+    a.AuctionsRemoveCmd = AuctionsRemoveCmd;
+    a.InvertSelCmd = InvertSelCmd;
+    a.SelectAllCmd = SelectAllCmd;
+    a.ArticleDisplayCmd = ArticleDisplayCmd;
+    a.ArticleDisplayExtraCmd = ArticleDisplayExtraCmd;
+    a.AddPageCmd = AddPageCmd;
+    a.cbPage = cbPage;
+    a.AuctionSaveCmd = AuctionSaveCmd;
+    a.AuctionWatchCmd = AuctionWatchCmd;
+    a.AuctionUpdateCmd = AuctionUpdateCmd;
+    a.EditColsCmd = EditColsCmd;
+    return a;
+}
+
+StoredActions MainActions::ForStoredViews() const
+{
+    StoredActions a;
+    a.ViewWatchLstCmd = ViewWatchLstCmd;
+    a.FindNewDBSearch = FindNewDBSearch;
+    a.AuctionUpdateCmd = AuctionUpdateCmd;
+    a.UpdateNonCurrentCmd = UpdateNonCurrentCmd;
+    a.AuctionSaveCmd = AuctionSaveCmd;
+    return a;
 }

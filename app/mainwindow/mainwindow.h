@@ -2,7 +2,6 @@
 
 #include "browserpage.h"
 #include "columnlayout.h"
-#include "remainingtime.h"
 #include "settings.h"
 #include "siteclock.h"
 #include "testplugin.h"
@@ -13,21 +12,23 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class ISecretStore;
 class MainActions;
 class QAction;
 class QDialog;
 class QLabel;
-class QProgressBar;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
-class QTimer;
 class ArticleStore;
 class ReferenceData;
 class SecPanel;
+class TAnalysisCommands;
+class TBrowserCommands;
+class TCountdown;
+class TMainStatusBar;
+class TMaintenanceCommands;
 class TPageImportCommand;
 class TSaveCommands;
 class TStoredCommands;
@@ -41,7 +42,8 @@ class TStatisticsView;
 
 // The main window "Vindaro": the articles, browser and statistics views, the menus and tool bars,
 // the status bar and the remaining-time display. It owns the program's services (module holder,
-// settings file, database) and hands them to the subsystems.
+// settings file, database), hands them to the parts and wires the parts' commands; the work is
+// the parts' own.
 class Tmainfrm final : public QMainWindow
 {
     Q_OBJECT
@@ -71,7 +73,7 @@ public:
     // Shows the window as the start-up restored it (maximised or normal).
     void ShowRestored();
 
-    // Services for the subsystems.
+    // Services for the parts.
     QString ProgramDir() const { return m_programDir; }
     QString ProgramFile(const QString& name) const;
     // A read-only part of the installed program (pages, help, the alarm program).
@@ -96,6 +98,8 @@ public:
     TSearchTabs& SearchTabs() { return *m_searchTabs; }
     // The search dialog and the favourites.
     TFindCommands& FindCommands() { return *m_findCommands; }
+    // The stored-article tabs, the database search and refreshing.
+    TStoredCommands& StoredCommands() { return *m_storedCommands; }
 
     // Looks an export of the site module up right before the call; null after the failure was shown.
     void* ModuleExport(const char* name);
@@ -104,7 +108,7 @@ public:
 
     void ShowStatus(const QString& text);
     // The hint under the mouse, or else the active tab's line (or nothing outside the articles view).
-    void RefreshStatusLine() { refreshStatusLine(); }
+    void RefreshStatusLine();
     QString StatusText() const;
     QString ExpiredCountText() const;
     void UpdateExpiredCount();
@@ -125,24 +129,11 @@ public:
 
     // The remaining-time display of the detail panel: the provider gives the label of the active
     // tab's detail panel (none when there is none).
-    void SetTimeLabelProvider(std::function<QLabel*()> provider) { m_timeLabel = std::move(provider); }
+    void SetTimeLabelProvider(std::function<QLabel*()> provider);
     void StartRemainingTime(const QDateTime& end);
     void StopRemainingTime();
     bool RemainingTimeRunning() const;
     void STimerTimer();
-
-    // The line the active tab shows in the status bar when no hint is shown.
-    void SetTabStatusProvider(std::function<QString()> provider) { m_tabStatus = std::move(provider); }
-    // The number of the section selected in the section tree, if a section node is selected.
-    void SetSelectedSectionProvider(std::function<std::optional<int>()> provider)
-    {
-        m_selectedSection = std::move(provider);
-    }
-    // The article number of the current row of the active article list, if it shows stored articles.
-    void SetCurrentStoredArticleProvider(std::function<QString()> provider)
-    {
-        m_currentStoredArticle = std::move(provider);
-    }
 
     // Recomputes which commands are enabled (runs when the event loop goes idle).
     void UpdateActions();
@@ -154,14 +145,6 @@ public:
     void HelpInfoCmdExecute();
     void EditColsCmdExecute();
     void TrackArticleCmdExecute();
-    // The export dialog over the store; "Die markierten Artikel" offered for a list over the database.
-    void ExportCmdExecute();
-    void FindUpdateCmdExecute();
-    void ImportCmdExecute();
-    void BrowserLoginCmdExecute();
-    void BrowserImportCmdExecute();
-    // The stored-article tabs, the database search and refreshing.
-    TStoredCommands& StoredCommands() { return *m_storedCommands; }
 
 signals:
     void ColumnLayoutChanged();
@@ -180,25 +163,26 @@ protected:
 
 private:
     void buildViews();
-    void buildStatusBar();
+    // The wiring of the parts (mainwiring.cpp), in the order the constructor runs it.
     void wireCommands();
-    void wireSections();
+    void wireBrowser();
     void wireSearchTabs();
+    void wireSections();
+    void wireFindCommands();
     void wireAnalysis();
     void wireStoredViews();
+    void wireMaintenance();
     void restorePlacement();
-    void askForUpdate();
     void migrateOldPassword();
     void startAlarmIfWanted();
-    void fillStatisticsChoices();
     bool loadReferenceTables(); // false with the module's error when a table could not be read
     void savePlacement();
     void saveState();
     void setCaption(const QString& caption);
-    void refreshStatusLine();
-    void updateDatePanel();
-    void openSitePage(unsigned index, const QString& number = QString());
-    bool trackArticleEnabled();
+    // The article number of the active list's current row when it shows stored articles.
+    QString currentStoredArticle() const;
+    // The path of a section as the section tree shows it, warning when it is gone.
+    QString sectionPath(int section) const;
 
     QString m_programDir;
     QString m_installedDir;
@@ -227,32 +211,23 @@ private:
     QSplitter* m_secSplitter = nullptr;
     QWidget* m_sectionPanel = nullptr;
     SecPanel* m_secPanel = nullptr;
-    TSaveCommands* m_saveCommands = nullptr;
-    TStoredCommands* m_storedCommands = nullptr;
     QTabWidget* m_pages = nullptr;
     TBrowserView* m_browser = nullptr;
     TStatisticsView* m_statistics = nullptr;
-    QLabel* m_datePanel = nullptr;
-    QLabel* m_expiredPanel = nullptr;
-    QLabel* m_messagePanel = nullptr;
-    QProgressBar* m_gauge = nullptr;
-    QList<QWidget*> m_extraPanels;
-    QList<QAction*> m_pendingActions; // commands whose subsystems are not there yet
-    QString m_hint;
-
-    QTimer* m_sTimer = nullptr;
-    QDateTime m_timerTarget;
-    QTimer* m_dateTimer = nullptr;
+    TMainStatusBar* m_statusBar = nullptr;
+    TCountdown* m_countdown = nullptr;
+    QList<QAction*> m_pendingActions; // commands whose parts are not wired yet
     bool m_updateScheduled = false;
     QPointer<THelpfrm> m_help;
 
+    // The parts, each wired to the window's services.
     std::unique_ptr<MainWindowHost> m_tabHost;
     TSearchTabs* m_searchTabs = nullptr;
     TFindCommands* m_findCommands = nullptr;
+    TSaveCommands* m_saveCommands = nullptr;
+    TStoredCommands* m_storedCommands = nullptr;
+    TBrowserCommands* m_browserCommands = nullptr;
     TPageImportCommand* m_pageImport = nullptr;
-
-    std::function<QLabel*()> m_timeLabel;
-    std::function<QString()> m_tabStatus;
-    std::function<std::optional<int>()> m_selectedSection;
-    std::function<QString()> m_currentStoredArticle;
+    TAnalysisCommands* m_analysis = nullptr;
+    TMaintenanceCommands* m_maintenance = nullptr;
 };

@@ -4,8 +4,6 @@
 #include "browserpage.h"
 #include "importfrm.h"
 #include "services.h"
-#include "secpanel.h"
-#include "sectionpath.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -39,18 +37,9 @@ void TPageImportCommand::importPage(const QString& html)
         return;
     ArticleStore& store = m_services.store;
     TImportfrm dialog(m_dialogParent);
-    // The target is chosen in the save dialog's choosing form, over the main window's tree.
     dialog.SetSectionServices(
-        [this, &dialog](int& section, bool& watched) {
-            const std::optional<SectionChoice> choice =
-                m_services.sections.RunSaveDialog(SaveDialogForm{true, QString(), true, watched}, &dialog);
-            if (!choice)
-                return false;
-            section = choice->section;
-            watched = choice->watched;
-            return true;
-        },
-        [&store](int section) { return SectionPath(store.Sections(), QString::number(section), true); });
+        [this, &dialog](int& section, bool& watched) { return m_services.chooseSection(section, watched, &dialog); },
+        m_services.sectionPath);
     dialog.Fill(*read, m_services.reference, store.Categories());
     emit DialogOpened(&dialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -9,7 +9,13 @@
 #include <memory>
 #include <optional>
 
-class Tmainfrm;
+class CategoryTable;
+class QAction;
+class QMenu;
+class QWidget;
+class ReferenceData;
+class SettingsFile;
+class TSearchTabs;
 
 // The search dialog and the favourites as the main window offers them: the dialog behind F3 and F4,
 // the favourites list from start to close, the menu "Favoriten" with its commands, and the manager.
@@ -19,11 +25,28 @@ class TFindCommands final : public QObject
     Q_DISABLE_COPY_MOVE(TFindCommands)
 
 public:
-    explicit TFindCommands(Tmainfrm& window);
+    struct Services
+    {
+        SettingsFile& settings;
+        ReferenceData& reference;
+        CategoryTable& categories;
+        // The site searches run from the dialog and the favourites.
+        TSearchTabs& tabs;
+        // The menu "Favoriten" (FavsCmd) and its two commands.
+        QMenu* favoritesMenu = nullptr;
+        QAction* addToFavsCmd = nullptr;
+        QAction* manageFavsCmd = nullptr;
+        // The settings dialog (the dialog's my-name button) and the help.
+        std::function<void()> showOptions;
+        std::function<void(const QString& topic)> showHelp;
+    };
+
+    // `window` is the parent of the dialogs.
+    TFindCommands(Services services, QWidget* window);
 
     FavoriteList& Favorites() { return m_favorites; }
 
-    // The section path and chooser the stored-articles page uses (set by the section tree).
+    // The section path and chooser the stored-articles page uses (set by the sections' commands).
     void SetSectionPath(std::function<QString(int section)> path) { m_sectionPath = std::move(path); }
     void SetSectionChooser(std::function<std::optional<int>()> chooser) { m_chooseSection = std::move(chooser); }
 
@@ -50,7 +73,8 @@ public:
     void SaveFavorites();
 
 private:
-    Tmainfrm& m_window;
+    Services m_services;
+    QWidget* m_window;
     FavoriteList m_favorites;
     std::function<QString(int)> m_sectionPath;
     std::function<std::optional<int>()> m_chooseSection;

@@ -10,6 +10,9 @@ class QMenu;
 class QToolBar;
 class QComboBox;
 class QLabel;
+struct BrowserActions;
+struct SearchTabActions;
+struct StoredActions;
 
 // The commands of the main window with their German captions, shortcuts and hints, and the menus and
 // tool bars they sit in. Behaviour is wired by the window and the subsystems.
@@ -20,6 +23,11 @@ class MainActions final : public QObject
 
 public:
     explicit MainActions(QMainWindow* window);
+
+    // The commands each part carries out, as that part takes them.
+    BrowserActions ForBrowser() const;
+    SearchTabActions ForSearchTabs() const;
+    StoredActions ForStoredViews() const;
 
     // Menu "&Suche"
     QAction* FindNewSearchCmd = nullptr;

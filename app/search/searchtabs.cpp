@@ -4,7 +4,6 @@
 #include "articlestore.h"
 #include "articletab.h"
 #include "cp1252.h"
-#include "mainactions.h"
 #include "moduleexports.h"
 #include "referencedata.h"
 #include "resultrows.h"
@@ -70,7 +69,7 @@ private:
 
 } // namespace
 
-TSearchTabs::TSearchTabs(ISearchHost& host, QTabWidget& pages, MainActions& actions, QObject* parent)
+TSearchTabs::TSearchTabs(ISearchHost& host, QTabWidget& pages, const SearchTabActions& actions, QObject* parent)
     : QObject(parent), m_host(host), m_pages(pages), m_actions(actions)
 {
     m_listMenu = new QMenu(&m_pages);
@@ -93,7 +92,7 @@ TSearchTabs::~TSearchTabs() = default;
 
 void TSearchTabs::wire()
 {
-    MainActions& a = m_actions;
+    const SearchTabActions& a = m_actions;
     connect(a.FindNewSearchCmd, &QAction::triggered, this, [this] { RunSearch(false); });
     connect(a.FindCloseAndSearchCmd, &QAction::triggered, this, &TSearchTabs::CloseAndSearch);
     connect(a.FindCloseSearchCmd, &QAction::triggered, this, &TSearchTabs::CloseActiveTab);
@@ -498,7 +497,7 @@ void TSearchTabs::ShowTabStatus()
 
 void TSearchTabs::UpdateActions(bool siteRequestRunning)
 {
-    MainActions& a = m_actions;
+    const SearchTabActions& a = m_actions;
     const bool articles = m_host.ArticlesViewShown();
     TArticleTab* tab = ActiveTab();
     const bool rows = tab && tab->Grid().RowCount() > 0;

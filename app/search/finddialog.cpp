@@ -1,7 +1,6 @@
 #include "finddialog.h"
 
 #include "categorytable.h"
-#include "datetimetext.h"
 #include "favoritelist.h"
 #include "favoritesmenu.h"
 #include "findinfo.h"
@@ -31,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxTextLength = 100;
@@ -47,19 +48,6 @@ const QString ArticleNumbersPrompt = QStringLiteral("Gebe hier durch Komma getre
                                                     "nummern an. Beachte, dass derzeit nur \n"
                                                     "Artikelnummern von laufenden Artikeln\n"
                                                     "funktionieren:");
-
-const std::array<const SettingKey<bool>*, 4> KindKeys{&KorKeys::DbTypeId0, &KorKeys::DbTypeId1,
-                                                      &KorKeys::DbTypeId2, &KorKeys::DbTypeId3};
-
-QString shortDateFormat()
-{
-    return DateTimeFormat().section(QLatin1Char(' '), 0, 0);
-}
-
-QString longTimeFormat()
-{
-    return QStringLiteral("HH:mm:ss");
-}
 
 QToolButton* smallButton(const QString& objectName, const QString& text, const QString& hint, QWidget* parent)
 {
@@ -96,10 +84,9 @@ TFindfrm::TFindfrm(Services services, QWidget* parent) : QDialog(parent), m_serv
     setObjectName(QStringLiteral("Findfrm"));
     setWindowTitle(QStringLiteral("Suche..."));
     buildControls();
-    m_findMru.Load();
-    m_sellerMru.Load();
-    fillHistoryBox(edFind, m_findMru);
-    fillHistoryBox(edSeller, m_sellerMru);
+    m_state.LoadHistories();
+    fillHistoryBox(edFind, m_state.Words());
+    fillHistoryBox(edSeller, m_state.Sellers());
     SetMode(Mode::Site);
     setFixedSize(sizeHint().expandedTo(LayoutClientSize));
     edFind->setFocus();
@@ -253,12 +240,12 @@ void TFindfrm::buildControls()
     EndDate = new QDateEdit(DbPage);
     EndDate->setObjectName(QStringLiteral("EndDate"));
     EndDate->setCalendarPopup(true);
-    EndDate->setDisplayFormat(shortDateFormat());
+    EndDate->setDisplayFormat(FindState::DateFormat());
     chkEndTime = new QCheckBox(DbPage);
     chkEndTime->setObjectName(QStringLiteral("chkEndTime"));
     EndTime = new QTimeEdit(DbPage);
     EndTime->setObjectName(QStringLiteral("EndTime"));
-    EndTime->setDisplayFormat(longTimeFormat());
+    EndTime->setDisplayFormat(FindState::TimeFormat());
     auto* end = new QHBoxLayout();
     end->addWidget(chkEndDate);
     end->addWidget(TimeType);
@@ -387,58 +374,48 @@ void TFindfrm::LoadLastSearch()
     categoryChanged();
 
     // 2.
-    if (!settings.Get(KorKeys::SaveSearch))
+    const std::optional<FindState::LastSearch> last = FindState::Load(settings, HostServices::Clock().Now());
+    if (!last)
         return;
 
     // 3. Words, descriptions, category.
-    edFind->setEditText(settings.Get(KorKeys::FindText));
-    chkSearchDesc->setChecked(settings.Get(KorKeys::FindDesc));
-    const int category = settings.Get(KorKeys::FindCat);
-    if (category == -1) {
-        const QString number = settings.Get(KorKeys::FindCatSub);
-        if (!number.isEmpty())
-            chooseCategoryEntry(offerCategory(CategoryPath(*m_services.categories, number), number));
-    } else if (category > 0 && category < lstCategory->count()) {
-        chooseCategoryEntry(category);
+    edFind->setEditText(last->text);
+    chkSearchDesc->setChecked(last->desc);
+    if (last->category == -1) {
+        if (!last->subCategory.isEmpty())
+            chooseCategoryEntry(offerCategory(last->subCategory));
+    } else if (last->category > 0 && last->category < lstCategory->count()) {
+        chooseCategoryEntry(last->category);
     }
     categoryChanged();
 
     // 4.
-    selectIndex(lstArticleMode, settings.Get(KorKeys::FindArticleMode));
-    edExclude->setText(settings.Get(KorKeys::FindExclude));
-    edMin->setText(settings.Get(KorKeys::FindMinPrice));
-    edMax->setText(settings.Get(KorKeys::FindMaxPrice));
-    selectIndex(lstSearchType, settings.Get(KorKeys::FindType));
-    edSeller->setEditText(settings.Get(KorKeys::FindSeller));
-    selectIndex(lstRegion, settings.Get(KorKeys::FindRegion));
+    selectIndex(lstArticleMode, last->articleMode);
+    edExclude->setText(last->exclude);
+    edMin->setText(last->minPrice);
+    edMax->setText(last->maxPrice);
+    selectIndex(lstSearchType, last->searchType);
+    edSeller->setEditText(last->seller);
+    selectIndex(lstRegion, last->region);
 
-    // 5. The kinds; never none.
+    // 5. The kinds.
     {
         const QSignalBlocker blocker(DbArticleMode);
-        bool any = false;
-        for (int k = 0; k < 4; ++k) {
-            const bool on = settings.Get(*KindKeys[k]);
-            DbArticleMode->item(k)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-            any = any || on;
-        }
-        if (!any)
-            DbArticleMode->item(0)->setCheckState(Qt::Checked);
+        for (int k = 0; k < 4; ++k)
+            DbArticleMode->item(k)->setCheckState(last->kinds[k] ? Qt::Checked : Qt::Unchecked);
     }
 
     // 6.
-    SearchInNote->setChecked(settings.Get(KorKeys::DbSearchInNote));
-    SearchSection->setChecked(settings.Get(KorKeys::DbSearchInSection));
-    setSectionChoice(settings.Get(KorKeys::DbSectionID));
-    chkWithImage->setChecked(settings.Get(KorKeys::DbWithImage));
-    chkPrivate->setChecked(settings.Get(KorKeys::DbPrivate));
-    chkEndDate->setChecked(settings.Get(KorKeys::DbChkEndDate));
-    chkEndTime->setChecked(settings.Get(KorKeys::DbChkEndTime));
-    selectIndex(TimeType, settings.Get(KorKeys::DbTimeType));
-    const QDateTime now = HostServices::Clock().Now();
-    const QDate date = QDate::fromString(settings.Get(KorKeys::DbEndDate), shortDateFormat());
-    EndDate->setDate(date.isValid() ? date : now.date());
-    const QTime time = QTime::fromString(settings.Get(KorKeys::DbEndTime), longTimeFormat());
-    EndTime->setTime(time.isValid() ? time : now.time());
+    SearchInNote->setChecked(last->inNote);
+    SearchSection->setChecked(last->inSection);
+    setSectionChoice(last->section);
+    chkWithImage->setChecked(last->withImage);
+    chkPrivate->setChecked(last->privateOnly);
+    chkEndDate->setChecked(last->endDate);
+    chkEndTime->setChecked(last->endTime);
+    selectIndex(TimeType, last->timeType);
+    EndDate->setDate(last->date);
+    EndTime->setTime(last->time);
 
     // 7.
     updateSectionControls();
@@ -447,35 +424,33 @@ void TFindfrm::LoadLastSearch()
 
 void TFindfrm::SaveLastSearch()
 {
-    SettingsFile& settings = *m_services.settings;
-    ReferenceData& reference = *m_services.reference;
-    if (!settings.Get(KorKeys::SaveSearch))
-        return;
-    const int category = lstCategory->currentIndex();
-    settings.Set(KorKeys::FindText, SearchText());
-    settings.Set(KorKeys::FindDesc, SearchDesc());
-    settings.Set(KorKeys::FindCat, category > reference.TopCategoryCount() ? -1 : std::max(category, 0));
-    dropOfferedCategories();
-    settings.Set(KorKeys::FindCatSub, m_categoryNumber);
-    settings.Set(KorKeys::FindArticleMode, ArticleMode());
-    settings.Set(KorKeys::FindExclude, ExcludeWords());
-    settings.Set(KorKeys::FindMinPrice, MinPrice());
-    settings.Set(KorKeys::FindMaxPrice, MaxPrice());
-    settings.Set(KorKeys::FindType, SearchType());
-    settings.Set(KorKeys::FindSeller, Seller());
-    settings.Set(KorKeys::FindRegion, std::max(RegionIndex(), 0));
+    FindState::LastSearch last;
+    last.text = SearchText();
+    last.desc = SearchDesc();
+    last.category = lstCategory->currentIndex();
+    last.subCategory = m_categoryNumber;
+    last.articleMode = ArticleMode();
+    last.exclude = ExcludeWords();
+    last.minPrice = MinPrice();
+    last.maxPrice = MaxPrice();
+    last.searchType = SearchType();
+    last.seller = Seller();
+    last.region = RegionIndex();
     for (int k = 0; k < 4; ++k)
-        settings.Set(*KindKeys[k], KindChecked(k));
-    settings.Set(KorKeys::DbSearchInNote, SearchInNoteChecked());
-    settings.Set(KorKeys::DbSearchInSection, SearchInSection());
-    settings.Set(KorKeys::DbSectionID, m_sectionChoice);
-    settings.Set(KorKeys::DbWithImage, WithImage());
-    settings.Set(KorKeys::DbPrivate, PrivateOnly());
-    settings.Set(KorKeys::DbChkEndDate, chkEndDate->isChecked());
-    settings.Set(KorKeys::DbChkEndTime, chkEndTime->isChecked());
-    settings.Set(KorKeys::DbTimeType, std::max(TimeType->currentIndex(), 0));
-    settings.Set(KorKeys::DbEndDate, EndDate->date().toString(shortDateFormat()));
-    settings.Set(KorKeys::DbEndTime, EndTime->time().toString(longTimeFormat()));
+        last.kinds[k] = KindChecked(k);
+    last.inNote = SearchInNoteChecked();
+    last.inSection = SearchInSection();
+    last.section = m_sectionChoice;
+    last.withImage = WithImage();
+    last.privateOnly = PrivateOnly();
+    last.endDate = chkEndDate->isChecked();
+    last.endTime = chkEndTime->isChecked();
+    last.timeType = TimeType->currentIndex();
+    last.date = EndDate->date();
+    last.time = EndTime->time();
+    // The sub-categories offered in the box are dropped once they are kept by number.
+    if (FindState::Save(*m_services.settings, last, m_services.reference->TopCategoryCount()))
+        dropOfferedCategories();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -486,10 +461,9 @@ void TFindfrm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    m_findMru.Load();
-    m_sellerMru.Load();
-    fillHistoryBox(edFind, m_findMru);
-    fillHistoryBox(edSeller, m_sellerMru);
+    m_state.LoadHistories();
+    fillHistoryBox(edFind, m_state.Words());
+    fillHistoryBox(edSeller, m_state.Sellers());
     updateSubCatButton();
     m_loadedFavorite = -1;
     updateSectionControls();
@@ -499,12 +473,8 @@ void TFindfrm::showEvent(QShowEvent* event)
 
 void TFindfrm::done(int result)
 {
-    if (!m_articleNumbers) {
-        m_findMru.Add(SearchText());
-        m_sellerMru.Add(Seller());
-        m_findMru.Save();
-        m_sellerMru.Save();
-    }
+    if (!m_articleNumbers)
+        m_state.RecordClose(SearchText(), Seller());
     QDialog::done(result);
 }
 
@@ -513,8 +483,8 @@ void TFindfrm::done(int result)
 
 void TFindfrm::updateSubCatButton()
 {
-    const int index = lstCategory->currentIndex();
-    btnSubCat->setEnabled(index > 0 && index <= m_services.reference->TopCategoryCount());
+    btnSubCat->setEnabled(
+        FindState::SubCategoryChoosable(lstCategory->currentIndex(), m_services.reference->TopCategoryCount()));
 }
 
 void TFindfrm::categoryChanged()
@@ -535,9 +505,10 @@ void TFindfrm::chooseCategoryEntry(int index)
         lstCategory->setCurrentIndex(index);
 }
 
-int TFindfrm::offerCategory(const QString& path, const QString& number)
+int TFindfrm::offerCategory(const QString& number)
 {
     ReferenceData& reference = *m_services.reference;
+    const QString path = CategoryPath(*m_services.categories, number);
     // A sub-category offered already is chosen again instead of being listed twice.
     const QList<ReferenceData::CategoryLine>& lines = reference.CategoryLines();
     for (qsizetype i = reference.TopCategoryCount(); i < lines.size(); ++i) {
@@ -560,7 +531,7 @@ void TFindfrm::SelectSubCategory(const QString& number)
 {
     if (number.isEmpty())
         return;
-    chooseCategoryEntry(offerCategory(CategoryPath(*m_services.categories, number), number));
+    chooseCategoryEntry(offerCategory(number));
     m_categoryNumber = number;
     btnSubCat->setEnabled(false);
 }
@@ -581,11 +552,7 @@ bool TFindfrm::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == edMin || watched == edMax) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        // Backspace, Delete, arrows and shortcuts carry no printable text and pass.
-        const bool printable = !text.isEmpty() && text.at(0) >= QLatin1Char(' ') && text.at(0) != QChar(0x7f);
-        const bool allowed = text.size() == 1 && QStringLiteral("0123456789,").contains(text.at(0));
-        if (printable && !allowed && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (FindState::RefusesPriceKey(key->text(), key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             ShowMessage(MessageIcon::Error, PriceCaption, PriceMessage);
             return true;
         }
@@ -647,9 +614,8 @@ void TFindfrm::InsertMyName()
 
 void TFindfrm::ClearFindHistory()
 {
-    m_findMru.Clear();
-    m_findMru.Save();
-    fillHistoryBox(edFind, m_findMru);
+    m_state.ClearWords();
+    fillHistoryBox(edFind, m_state.Words());
 }
 
 void TFindfrm::SearchArticleNumbers()
@@ -675,10 +641,11 @@ void TFindfrm::kindChanged(QListWidgetItem* item)
 {
     if (m_checkingKinds || !item)
         return;
-    for (int k = 0; k < DbArticleMode->count(); ++k) {
-        if (DbArticleMode->item(k)->checkState() == Qt::Checked)
-            return;
-    }
+    std::array<bool, 4> kinds{};
+    for (int k = 0; k < 4; ++k)
+        kinds[k] = KindChecked(k);
+    if (FindState::KindsAllowed(kinds))
+        return;
     ShowMessage(MessageIcon::Warning, windowTitle(), KindsMessage);
     m_checkingKinds = true;
     item->setCheckState(Qt::Checked);
@@ -714,10 +681,12 @@ void TFindfrm::ChooseSection()
 
 void TFindfrm::updateDateControls()
 {
-    TimeType->setEnabled(chkEndDate->isChecked());
-    EndDate->setEnabled(TimeType->isEnabled() && TimeType->currentIndex() >= 0);
-    chkEndTime->setEnabled(EndDate->isEnabled());
-    EndTime->setEnabled(chkEndTime->isEnabled() && chkEndTime->isChecked());
+    const FindState::EndTimeControls enabled =
+        FindState::EndTimeControlsFor(chkEndDate->isChecked(), TimeType->currentIndex(), chkEndTime->isChecked());
+    TimeType->setEnabled(enabled.timeType);
+    EndDate->setEnabled(enabled.date);
+    chkEndTime->setEnabled(enabled.timeCheck);
+    EndTime->setEnabled(enabled.time);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -759,15 +728,11 @@ void TFindfrm::LoadFavorite(int position)
         chooseCategoryEntry(0);
     } else {
         const QList<ReferenceData::CategoryLine>& lines = m_services.reference->CategoryLines();
-        int entry = -1;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines[i].number == favorite.Category) {
-                entry = static_cast<int>(i + 1);
-                break;
-            }
-        }
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&favorite](const auto& l) { return l.number == favorite.Category; });
+        int entry = line == lines.end() ? -1 : static_cast<int>(line - lines.begin()) + 1;
         if (entry < 0 || entry >= lstCategory->count())
-            entry = offerCategory(CategoryPath(*m_services.categories, favorite.Category), favorite.Category);
+            entry = offerCategory(favorite.Category);
         chooseCategoryEntry(entry);
     }
 
