@@ -1,14 +1,15 @@
 #include "alarmwindow.h"
 
+#include "icons.h"
+
 #include "alarmkeys.h"
+#include "alarmtray.h"
 #include "articlecells.h"
 #include "articlestore.h"
 #include "colortext.h"
-#include "icons.h"
 #include "columnlayout.h"
 #include "korkeys.h"
 #include "moduleexports.h"
-#include "notifier.h"
 #include "optionsform.h"
 #include "referencedata.h"
 #include "services.h"
@@ -24,14 +25,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QPointer>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSessionManager>
@@ -39,7 +37,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
@@ -52,7 +49,6 @@ namespace {
 const QSize LayoutSize(712, 532);
 constexpr int WatchIntervalMs = 60000;
 constexpr int CountdownIntervalMs = 500;
-constexpr int BlinkIntervalMs = 500;
 
 const QString EndMessage = QStringLiteral("Das Programm wird jetzt beendet.");
 
@@ -60,23 +56,6 @@ QColor colorOf(const QString& text, const QColor& fallback)
 {
     const std::optional<unsigned> rgb = ColorFromText(text);
     return rgb ? QColor::fromRgb(*rgb) : fallback;
-}
-
-// The tray icon's two images: the program's own alarm clock, and the same clock lit for the blinking.
-QIcon trayIcon(bool lit)
-{
-    const QIcon clock = ProgramIcons::Own(QStringLiteral("klaxira"));
-    if (!lit)
-        return clock;
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xFF, 0xC8, 0x00));
-    painter.drawEllipse(QRectF(0, 0, 32, 32));
-    clock.paint(&painter, QRect(3, 3, 26, 26));
-    return QIcon(pixmap);
 }
 
 QLabel* fieldLabel(const QString& name, QWidget* parent)
@@ -110,26 +89,33 @@ Tmainfrm::Tmainfrm(Services services)
       m_monitor(std::make_unique<TWatchMonitor>(m_store->Articles(), *m_settings))
 {
     setObjectName(QStringLiteral("Tmainfrm"));
-    setCaption(AlarmTexts::DisplayName());
     if (m_services.installedDir.isEmpty())
         m_services.installedDir = m_programDir;
+    // The site time the main program measures lives in kor.ini, which may change, be written anew
+    // or appear only after Klaxira started (a first start of the main program): the file and its
+    // folder are watched.
     m_korWatcher = new QFileSystemWatcher(this);
+    m_korWatcher->addPath(m_programDir);
     if (QFileInfo::exists(m_kor->Path()))
         m_korWatcher->addPath(m_kor->Path());
-    connect(m_korWatcher, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+    const auto korChanged = [this] {
+        const QString path = m_kor->Path();
+        if (!QFileInfo::exists(path))
+            return;
+        // A file written anew under the same name is a new file to the watcher.
+        if (!m_korWatcher->files().contains(path))
+            m_korWatcher->addPath(path);
         m_kor->Ini().Reload();
         m_siteTime->Reload();
-        // A file written anew under the same name is a new file to the watcher.
-        if (!m_korWatcher->files().contains(path) && QFileInfo::exists(path))
-            m_korWatcher->addPath(path);
-    });
-    m_icons[0] = trayIcon(false);
-    m_icons[1] = trayIcon(true);
-    setWindowIcon(m_icons[0]);
+    };
+    connect(m_korWatcher, &QFileSystemWatcher::fileChanged, this, korChanged);
+    connect(m_korWatcher, &QFileSystemWatcher::directoryChanged, this, korChanged);
     resize(LayoutSize);
     buildActions();
     buildWindow();
     buildTray();
+    setWindowIcon(m_tray->Picture());
+    setCaption(AlarmTexts::DisplayName());
 
     m_watchTimer = new QTimer(this);
     m_watchTimer->setInterval(WatchIntervalMs);
@@ -137,13 +123,6 @@ Tmainfrm::Tmainfrm(Services services)
     m_countdownTimer = new QTimer(this);
     m_countdownTimer->setInterval(CountdownIntervalMs);
     connect(m_countdownTimer, &QTimer::timeout, this, &Tmainfrm::UpdateCountdown);
-    m_blinkTimer = new QTimer(this);
-    m_blinkTimer->setInterval(BlinkIntervalMs);
-    connect(m_blinkTimer, &QTimer::timeout, this, [this] {
-        m_blinkSecond = !m_blinkSecond;
-        if (m_tray)
-            m_tray->setIcon(m_icons[m_blinkSecond ? 1 : 0]);
-    });
 
     // Log-off and shut-down: the position is kept before the session ends.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SavePlacement(); });
@@ -154,26 +133,26 @@ Tmainfrm::~Tmainfrm()
     // The model reads the monitor, which goes before the window's children do.
     m_list->setModel(nullptr);
     delete m_model;
-    if (m_tray)
-        m_tray->hide();
+    // The icon leaves the notification area before its menu, a member, goes.
+    delete m_tray;
 }
 
 void Tmainfrm::buildActions()
 {
-    m_refreshCmd = new QAction(QIcon::fromTheme(QStringLiteral("view-refresh")), QStringLiteral("Aktualisieren"), this);
+    m_refreshCmd = new QAction(ProgramIcons::Themed(QStringLiteral("view-refresh")), QStringLiteral("Aktualisieren"), this);
     m_refreshCmd->setObjectName(QStringLiteral("RefreshCmd"));
     m_refreshCmd->setStatusTip(QStringLiteral("Die Artikel neu einlesen"));
     m_refreshCmd->setToolTip(m_refreshCmd->statusTip());
     connect(m_refreshCmd, &QAction::triggered, this, &Tmainfrm::RunWatchQuery);
 
     m_optionsCmd =
-        new QAction(QIcon::fromTheme(QStringLiteral("preferences-system")), QStringLiteral("Einstellungen..."), this);
+        new QAction(ProgramIcons::Themed(QStringLiteral("preferences-system")), QStringLiteral("Einstellungen..."), this);
     m_optionsCmd->setObjectName(QStringLiteral("OptionsCmd"));
     m_optionsCmd->setStatusTip(QStringLiteral("Die Einstellungen bearbeiten..."));
     m_optionsCmd->setToolTip(m_optionsCmd->statusTip());
     connect(m_optionsCmd, &QAction::triggered, this, &Tmainfrm::OptionsCmdExecute);
 
-    m_helpCmd = new QAction(QIcon::fromTheme(QStringLiteral("help-contents")), QStringLiteral("Hilfe..."), this);
+    m_helpCmd = new QAction(ProgramIcons::Themed(QStringLiteral("help-contents")), QStringLiteral("Hilfe..."), this);
     m_helpCmd->setObjectName(QStringLiteral("HelpCmd"));
     m_helpCmd->setStatusTip(QStringLiteral("Die Hilfe aufrufen..."));
     m_helpCmd->setToolTip(m_helpCmd->statusTip());
@@ -289,17 +268,9 @@ void Tmainfrm::buildTray()
     m_trayPop->addSeparator();
     m_trayPop->addAction(m_exitCmd);
     connect(m_trayPop.get(), &QMenu::aboutToShow, this, &Tmainfrm::updateTrayMenu);
-    if (!m_services.useTray)
-        return;
-    m_tray = new QSystemTrayIcon(m_icons[0], this);
-    m_tray->setObjectName(QStringLiteral("Tray"));
-    m_tray->setContextMenu(m_trayPop.get());
-    m_tray->setToolTip(m_trayHint);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            m_openCloseCmd->trigger();
-    });
-    m_tray->show();
+    m_tray = new TAlarmTray(m_services.useTray, m_services.notify, m_trayPop.get(), this);
+    connect(m_tray, &TAlarmTray::IconActivated, m_openCloseCmd, &QAction::trigger);
+    connect(m_tray, &TAlarmTray::AlertUnseen, this, &Tmainfrm::ShowWindow);
 }
 
 void Tmainfrm::updateTrayMenu()
@@ -310,9 +281,7 @@ void Tmainfrm::updateTrayMenu()
 void Tmainfrm::setCaption(const QString& caption)
 {
     setWindowTitle(caption);
-    m_trayHint = caption;
-    if (m_tray)
-        m_tray->setToolTip(caption);
+    m_tray->SetHint(caption);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -463,8 +432,14 @@ void Tmainfrm::RunWatchQuery()
             marks.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
     }
     m_list->selectionModel()->select(marks, QItemSelectionModel::ClearAndSelect);
-    if (result.invalidWindow)
+    if (result.invalidWindow) {
+        // The rows were read again but none is current: the panel must not go on counting down
+        // for an article it no longer shows.
+        m_list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        m_countdownTimer->stop();
+        clearDetailPanel();
         return;
+    }
     if (m_model->rowCount() > 0)
         m_list->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
     currentRowChanged();
@@ -478,26 +453,12 @@ void Tmainfrm::raiseAlarm(const TWatchMonitor::RunResult& result)
     if (result.actions.showWindow)
         ShowWindow();
     if (result.actions.blink) {
-        if (m_tray) {
-            setBlinking(true);
-        } else {
-            // No icon to blink: the alarm must not go unseen.
-            QStringList titles;
-            for (int row = 0; row < m_monitor->Rows().size() && titles.size() < 5; ++row)
-                if (m_monitor->IsMarked(row))
-                    titles << m_monitor->Rows()[row].title;
-            const QString body = titles.join(u'\n');
-            // Where no notification can be shown either, the window itself tells it.
-            const QPointer<Tmainfrm> self(this);
-            const auto shown = [self](bool notified) {
-                if (self && !notified)
-                    self->ShowWindow();
-            };
-            if (m_services.notify)
-                shown(m_services.notify(m_monitor->Caption(), body));
-            else
-                DesktopNotifier::Notify(m_monitor->Caption(), body, shown);
-        }
+        // The first five alarmed articles, for a notification where there is no icon to blink.
+        QStringList titles;
+        for (int row = 0; row < m_monitor->Rows().size() && titles.size() < 5; ++row)
+            if (m_monitor->IsMarked(row))
+                titles << m_monitor->Rows()[row].title;
+        m_tray->Alert(m_monitor->Caption(), titles);
     }
     if (result.actions.sound)
         playSound();
@@ -520,24 +481,14 @@ void Tmainfrm::playSound()
     m_sound->play();
 }
 
-void Tmainfrm::setBlinking(bool on)
-{
-    if (on) {
-        m_blinkSecond = false;
-        if (m_tray)
-            m_tray->setIcon(m_icons[0]);
-        m_blinkTimer->start();
-    } else {
-        m_blinkTimer->stop();
-        m_blinkSecond = false;
-        if (m_tray)
-            m_tray->setIcon(m_icons[0]);
-    }
-}
-
 bool Tmainfrm::Blinking() const
 {
-    return m_blinkTimer->isActive();
+    return m_tray->Blinking();
+}
+
+QString Tmainfrm::TrayHint() const
+{
+    return m_tray->Hint();
 }
 
 bool Tmainfrm::CountdownRunning() const
@@ -557,9 +508,7 @@ void Tmainfrm::currentRowChanged()
     UpdateCountdown();
     const int row = currentRow();
     if (row < 0 || row >= m_monitor->Rows().size()) {
-        for (QLabel* label : {m_title, m_subtitle, m_buyNow, m_curPrice, m_amount, m_countdown})
-            label->clear();
-        m_note->clear();
+        clearDetailPanel();
         return;
     }
     const StoredArticle& article = m_monitor->Rows()[row];
@@ -570,6 +519,13 @@ void Tmainfrm::currentRowChanged()
     m_curPrice->setText(ArticleCells::MoneyText(shortcut, article.curprice));
     m_amount->setText(article.amount ? QString::number(*article.amount) : QString());
     m_note->setPlainText(article.snote);
+}
+
+void Tmainfrm::clearDetailPanel()
+{
+    for (QLabel* label : {m_title, m_subtitle, m_buyNow, m_curPrice, m_amount, m_countdown})
+        label->clear();
+    m_note->clear();
 }
 
 void Tmainfrm::UpdateCountdown()
@@ -618,7 +574,7 @@ void Tmainfrm::OpenCloseCmdExecute()
     }
     m_countdownTimer->start();
     ShowWindow();
-    setBlinking(false);
+    m_tray->StopBlinking();
 }
 
 void Tmainfrm::RestoreRequest()
@@ -687,7 +643,7 @@ void Tmainfrm::OpenArticlePage()
 void Tmainfrm::closeEvent(QCloseEvent* event)
 {
     // Without a tray icon closing always hides: a new start of the program shows the window again.
-    if (!m_quitting && (!m_tray || m_monitor->CloseToTray())) {
+    if (!m_quitting && (!m_tray->HasIcon() || m_monitor->CloseToTray())) {
         hide();
         event->ignore();
         return;
@@ -703,7 +659,7 @@ void Tmainfrm::closeEvent(QCloseEvent* event)
 void Tmainfrm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_tray && isMinimized())
+    if (event->type() == QEvent::WindowStateChange && m_tray->HasIcon() && isMinimized())
         QTimer::singleShot(0, this, [this] {
             if (isMinimized())
                 hide();

@@ -3,7 +3,6 @@
 #include "watchmonitor.h"
 
 #include <QColor>
-#include <QIcon>
 #include <QMainWindow>
 #include "siteclock.h"
 
@@ -20,18 +19,19 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QSoundEffect;
-class QSystemTrayIcon;
 class QTableView;
 class QTimer;
 class QUrl;
 class ReferenceData;
 class SettingsFile;
+class TAlarmTray;
 class TTestPlugIn;
 class TWatchModel;
 
 // Klaxira's window: the detail panel of the current article with its countdown, the list of the
-// watched articles, the tool bar and the tray icon. The watch logic is TWatchMonitor's; this class
-// shows its results and raises the alarms (window, blinking icon or notification, sound).
+// watched articles and the tool bar. The watch logic is TWatchMonitor's; this class shows its
+// results and raises the alarms: the window and the sound itself, the blinking icon or the
+// notification through TAlarmTray.
 class Tmainfrm final : public QMainWindow
 {
     Q_OBJECT
@@ -79,7 +79,7 @@ public:
     QString ArticleUrlTemplate() const { return m_articleUrl; }
     QString SoundFile() const { return m_soundFile; }
     bool Blinking() const;
-    QString TrayHint() const { return m_trayHint; }
+    QString TrayHint() const;
     QColor BitTimeColor() const { return m_bitTimeColor; }
     QColor NoTimeColor() const { return m_noTimeColor; }
     bool CountdownRunning() const;
@@ -97,12 +97,12 @@ private:
     void restorePlacement();
     void currentRowChanged();
     void raiseAlarm(const TWatchMonitor::RunResult& result);
-    void setBlinking(bool on);
     void playSound();
     void showHelp();
     void updateTrayMenu();
     void setCaption(const QString& caption);
     int currentRow() const;
+    void clearDetailPanel();
 
     QString m_programDir;
     Services m_services;
@@ -125,7 +125,6 @@ private:
     QString m_soundFile;
     QColor m_bitTimeColor = Qt::red;
     QColor m_noTimeColor = Qt::blue;
-    QString m_trayHint;
     bool m_placementSaved = false;
     bool m_quitting = false;
     bool m_queryRunning = false;
@@ -147,11 +146,8 @@ private:
 
     QTimer* m_watchTimer = nullptr;
     QTimer* m_countdownTimer = nullptr;
-    QTimer* m_blinkTimer = nullptr;
-    bool m_blinkSecond = false;
-    QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<QMenu> m_trayPop;
-    QIcon m_icons[2];
+    TAlarmTray* m_tray = nullptr;
     QSoundEffect* m_sound = nullptr;
     QPointer<QDialog> m_help;
 };

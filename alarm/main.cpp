@@ -7,6 +7,7 @@
 #include "programdirectory.h"
 #include "services.h"
 #include "singleinstance.h"
+#include "windowgrab.h"
 
 #include <QApplication>
 #include <QFile>
@@ -66,6 +67,7 @@ int main(int argc, char* argv[])
         QObject::connect(&instance, &TSingleInstance::RestoreRequest, &window, &Tmainfrm::RestoreRequest);
         if (window.StartUp()) {
             InstallBenchmarkHooks();
+            InstallWindowGrab(window);
             result = QApplication::exec();
             window.SavePlacement();
         }

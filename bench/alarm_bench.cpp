@@ -183,7 +183,12 @@ void BM_WatchQuery100000With1000Watched(benchmark::State& state)
     state.counters["ratio"] = bare > 0 ? watch / bare : 0;
     state.counters["marked"] = monitor.MarkedCount();
 }
-BENCHMARK(BM_WatchQuery100000With1000Watched)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A budget in time: judged on the median wall time of five repetitions.
+BENCHMARK(BM_WatchQuery100000With1000Watched)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // --- memory of the hidden program -------------------------------------------------------------
 

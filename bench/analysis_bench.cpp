@@ -269,7 +269,12 @@ void BM_StatisticsSection10000(benchmark::State& state)
     });
     state.counters["offered"] = offered;
 }
-BENCHMARK(BM_StatisticsSection10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A budget in time: judged on the median wall time of five repetitions.
+BENCHMARK(BM_StatisticsSection10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

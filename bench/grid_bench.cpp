@@ -321,7 +321,12 @@ void BM_TenThousandRowsFillAndPaint(benchmark::State& state)
     state.counters["rows_MB"] = static_cast<double>(heapAfter - heapBefore) / 1024.0;
     state.counters["rss_MB"] = static_cast<double>(after - before) / 1024.0;
 }
-BENCHMARK(BM_TenThousandRowsFillAndPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A budget in time: judged on the median wall time of five repetitions.
+BENCHMARK(BM_TenThousandRowsFillAndPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_TenThousandRowsSortByEndTime(benchmark::State& state)
 {
@@ -348,7 +353,12 @@ void BM_TenThousandRowsSortByEndTime(benchmark::State& state)
     }
     tabs.CloseAllTabs();
 }
-BENCHMARK(BM_TenThousandRowsSortByEndTime)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A budget in time: judged on the median wall time of five repetitions.
+BENCHMARK(BM_TenThousandRowsSortByEndTime)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

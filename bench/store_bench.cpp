@@ -263,7 +263,8 @@ void BM_ExpiredCount(benchmark::State& state)
     static const double tool = toolMilliseconds(QStringLiteral(".output /dev/null\n"), QStringList(500, sql)) / 500;
     report(state, ms, tool);
 }
-BENCHMARK(BM_ExpiredCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A budget in time: judged on the median wall time of five repetitions.
+BENCHMARK(BM_ExpiredCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void readRows(benchmark::State& state, const QString& name, const ArticleQuery& query, int repeat)
 {

@@ -7,7 +7,8 @@ With --compare, the in-memory figures (cutting, readers, hostile pages) of a sec
 another build type, follow the main table.
 
 Every figure is two measurements taken in the same run (or one measurement and the budget a goal
-names), their ratio, the goal and whether it is met.
+names), their ratio, the goal and whether it is met. A budget named in time is judged on the median
+wall time of the benchmark's repetitions; a row with a goal but without its figure counts as not met.
 """
 
 import glob
@@ -62,7 +63,7 @@ class Run:
 
     def entry(self, program, base, arg=None):
         """The entry of a benchmark by its function name and first argument, whatever the library
-        appends to the name (min_time, iterations, real_time, manual_time)."""
+        appends to the name (min_time, iterations, real_time, manual_time, repeats)."""
         runs = self.data.get(program, {}).get("runs", {})
         for name, entry in runs.items():
             parts = name.split("/")
@@ -75,9 +76,12 @@ class Run:
             return entry
         return None
 
-    def ms(self, program, base, arg=None, clock="real_time"):
+    def ms(self, program, base, arg=None, clock="real_time", median=False):
+        """A time in ms; with median=True only the median of repetitions counts (None without)."""
         e = self.entry(program, base, arg)
         if e is None or clock not in e:
+            return None
+        if median and e.get("aggregate_name") != "median":
             return None
         return e[clock] * UNIT_TO_MS.get(e.get("time_unit", "ns"), 1e-6)
 
@@ -105,56 +109,61 @@ def fmt_ratio(r):
 
 
 class Table:
+    """Rows of (area, figure, A, B, ratio, goal, met, missing): met is None for a row without a goal,
+    missing is True where a goal's figure is not there (which counts as not met)."""
+
     def __init__(self):
         self.rows = []
 
-    def add(self, area, figure, a_text, b_text, ratio, goal, met):
-        self.rows.append((area, figure, a_text, b_text, ratio, goal, met))
+    def add(self, area, figure, a_text, b_text, ratio, goal, met, missing=False):
+        self.rows.append((area, figure, a_text, b_text, ratio, goal, False if missing else met, missing))
 
     def pair(self, area, figure, a_label, a_ms, b_label, b_ms, goal, limit=None, extra_ok=True):
         """A side-by-side pair; the ratio is A / B, met when it is at most the limit."""
         ratio = a_ms / b_ms if a_ms is not None and b_ms else None
-        if limit is None or ratio is None:
-            met = None
-        else:
-            met = ratio <= limit and extra_ok
-        self.add(area, figure, f"{a_label} {fmt_ms(a_ms)}", f"{b_label} {fmt_ms(b_ms)}", ratio, goal, met)
+        met = None if limit is None or ratio is None else ratio <= limit and extra_ok
+        self.add(area, figure, f"{a_label} {fmt_ms(a_ms)}", f"{b_label} {fmt_ms(b_ms)}", ratio, goal, met,
+                 missing=limit is not None and ratio is None)
 
     def budget(self, area, figure, a_label, a_ms, b_label, b_ms, budget_ms, goal, a_cpu_ms=None):
-        """A figure with an absolute goal; B is its yardstick from the same run (if any), the
-        verdict comes from the budget. With a CPU time, the verdict takes it: on a loaded machine
-        the wall time of in-process work mostly counts the time other processes had the cores."""
+        """A figure with an absolute goal in time, judged on A, the median wall time of the
+        benchmark's repetitions (a user waits for the wall time, whatever else the machine does); B
+        is its yardstick from the same run (if any). A CPU time is shown beside A."""
         ratio = a_ms / b_ms if a_ms is not None and b_ms else None
-        judged = a_cpu_ms if a_cpu_ms is not None else a_ms
-        met = None if judged is None else judged < budget_ms
+        met = None if a_ms is None else a_ms < budget_ms
         b_text = f"{b_label} {fmt_ms(b_ms)}" if b_label else f"budget {fmt_ms(budget_ms)}"
         if not b_label:
-            ratio = judged / budget_ms if judged is not None else None
-        a_text = f"{a_label} {fmt_ms(a_ms)}"
+            ratio = a_ms / budget_ms if a_ms is not None else None
+        a_text = f"{a_label} {fmt_ms(a_ms)} median wall"
         if a_cpu_ms is not None:
-            a_text += f" wall, {fmt_ms(a_cpu_ms)} CPU"
-        self.add(area, figure, a_text, b_text, ratio, goal, met)
+            a_text += f", {fmt_ms(a_cpu_ms)} CPU"
+        self.add(area, figure, a_text, b_text, ratio, goal, met, missing=a_ms is None)
 
     def memory(self, area, figure, a_label, a_mb, b_label, b_mb, budget_mb, goal):
         ratio = a_mb / b_mb if a_mb is not None and b_mb else None
         if not b_label:
             ratio = a_mb / budget_mb if a_mb is not None else None
-        met = None if a_mb is None or a_mb < 0 else a_mb < budget_mb
+        missing = a_mb is None or a_mb < 0
+        met = None if missing else a_mb < budget_mb
         a_text = "–" if a_mb is None else f"{a_label} {a_mb:.1f} MB"
         b_text = f"{b_label} {b_mb:.1f} MB" if b_label and b_mb is not None else f"budget {budget_mb:g} MB"
-        self.add(area, figure, a_text, b_text, ratio, goal, met)
+        self.add(area, figure, a_text, b_text, ratio, goal, met, missing=missing)
 
     def markdown(self):
         out = ["| Area | Figure | A | B | A / B | Goal | Met |", "|---|---|---|---|---|---|---|"]
-        for area, figure, a_text, b_text, ratio, goal, met in self.rows:
-            verdict = "–" if met is None else ("**met**" if met else "**NOT met**")
+        for area, figure, a_text, b_text, ratio, goal, met, missing in self.rows:
+            if missing:
+                verdict = "**NOT met** (no figure)"
+            else:
+                verdict = "–" if met is None else ("**met**" if met else "**NOT met**")
             out.append(f"| {area} | {figure} | {a_text} | {b_text} | {fmt_ratio(ratio)} | {goal} | {verdict} |")
         return "\n".join(out)
 
     def counts(self):
+        """Goals met, the rows of goals not met, and those of them that have no figure."""
         met = sum(1 for r in self.rows if r[6] is True)
         missed = [r for r in self.rows if r[6] is False]
-        return met, missed
+        return met, missed, [r for r in missed if r[7]]
 
 
 def mb_per_s(run, program, base, arg):
@@ -204,7 +213,7 @@ def build_table(run):
               per_page / 0.5, "≥ 2,000 pages/s", e["items_per_second"] >= 2000)
     else:
         t.add("Simulator", "article pages served over one keep-alive connection", "–", "budget 2,000 pages/s",
-              None, "≥ 2,000 pages/s", None)
+              None, "≥ 2,000 pages/s", None, missing=True)
 
     # Module search (module_search_bench), wall time: the simulator runs in its own process.
     t.pair("Module", "search call (100 rows) vs plain keep-alive fetch of the same page", "SearchEbayPnt",
@@ -218,9 +227,12 @@ def build_table(run):
         a = run.ms("store_bench", base)
         b = run.counter("store_bench", base, "sqlite3_ms")
         if base == "BM_ExpiredCount":
-            cpu = run.ms("store_bench", base, None, "cpu_time")
-            t.pair("Store", f"{what} (100,000 articles) vs the sqlite3 tool", "store", a, "sqlite3", b,
-                   f"≤ 1.5× and < 5 ms (CPU {fmt_ms(cpu)})", limit=1.5, extra_ok=cpu is not None and cpu < 5.0)
+            # The 5 ms is a budget in time: the median wall time of the repetitions; without it the
+            # goal is not met.
+            wall = run.ms("store_bench", base, median=True)
+            t.pair("Store", f"{what} (100,000 articles) vs the sqlite3 tool", "store", wall, "sqlite3", b,
+                   f"≤ 1.5× and < 5 ms (median wall {fmt_ms(wall)})", limit=1.5,
+                   extra_ok=wall is not None and wall < 5.0)
         else:
             t.pair("Store", f"{what} (100,000 articles) vs the sqlite3 tool", "store", a, "sqlite3", b, "≤ 1.5×",
                    limit=1.5)
@@ -242,10 +254,10 @@ def build_table(run):
            run.ms("grid_bench", "BM_SearchIntoNewTab"), "plain Qt tab", run.ms("grid_bench", "BM_PlainQtTabFloor"),
            "none (reported)")
     t.budget("Search tab", "10,000 rows: fill the model + first paint", "fill+paint",
-             run.ms("grid_bench", "BM_TenThousandRowsFillAndPaint"), None, None, 100.0, "< 100 ms",
+             run.ms("grid_bench", "BM_TenThousandRowsFillAndPaint", median=True), None, None, 100.0, "< 100 ms",
              run.ms("grid_bench", "BM_TenThousandRowsFillAndPaint", None, "cpu_time"))
     t.budget("Search tab", "10,000 rows: sort by end time (+ paint)", "sort",
-             run.ms("grid_bench", "BM_TenThousandRowsSortByEndTime"), None, None, 100.0, "< 100 ms",
+             run.ms("grid_bench", "BM_TenThousandRowsSortByEndTime", median=True), None, None, 100.0, "< 100 ms",
              run.ms("grid_bench", "BM_TenThousandRowsSortByEndTime", None, "cpu_time"))
     t.memory("Search tab", "10,000 rows: memory held for the tab above the window without it", "rows",
              run.counter("grid_bench", "BM_TenThousandRowsFillAndPaint", "rows_MB"), None, None, 30, "< 30 MB")
@@ -258,7 +270,7 @@ def build_table(run):
            "fetch loop", fetch, "≤ 2×", limit=2.0)
     if ratio is not None and t.rows[-1][4] is not None:
         # The run's own ratio is the sum over iterations; keep it where the two differ.
-        t.rows[-1] = t.rows[-1][:4] + (ratio,) + t.rows[-1][5:6] + (ratio <= 2.0,)
+        t.rows[-1] = t.rows[-1][:4] + (ratio,) + t.rows[-1][5:6] + (ratio <= 2.0, False)
     t.pair("Refresh", "the 200 module calls alone vs the plain fetch loop (where the time goes)", "calls",
            run.ms("refresh_bench", "BM_ModuleCalls200", None, "real_time"), "fetch loop",
            run.ms("refresh_bench", "BM_PlainFetch200", None, "real_time"), "none (reported next to the row above)")
@@ -268,12 +280,12 @@ def build_table(run):
            run.ms("analysis_bench", "BM_ExportAllFields"), "sqlite3 -csv",
            run.counter("analysis_bench", "BM_ExportAllFields", "sqlite3_ms"), "≤ 3×", limit=3.0)
     t.budget("Statistics", "statistics over a section of 10,000", "statistics",
-             run.ms("analysis_bench", "BM_StatisticsSection10000"), None, None, 50.0, "< 50 ms",
+             run.ms("analysis_bench", "BM_StatisticsSection10000", median=True), None, None, 50.0, "< 50 ms",
              run.ms("analysis_bench", "BM_StatisticsSection10000", None, "cpu_time"))
 
     # The alarm program (alarm_bench).
     t.budget("Klaxira", "watch query, 100,000 articles with 1,000 watched, vs the bare statement", "watch query",
-             run.ms("alarm_bench", "BM_WatchQuery100000With1000Watched"), "bare SQLite",
+             run.ms("alarm_bench", "BM_WatchQuery100000With1000Watched", median=True), "bare SQLite",
              run.counter("alarm_bench", "BM_WatchQuery100000With1000Watched", "sqlite_ms"), 5.0, "< 5 ms",
              run.ms("alarm_bench", "BM_WatchQuery100000With1000Watched", None, "cpu_time"))
     t.memory("Klaxira", "idle memory of the hidden program vs an empty Qt window", "alarm",
@@ -397,7 +409,7 @@ def main():
     context = next(iter(data.values()))["context"]
     build_types = sorted({d["context"].get("library_build_type", "?") for d in data.values()})
     table = build_table(run)
-    met, missed = table.counts()
+    met, missed, without_figure = table.counts()
     total = sum(int(v) for v in seconds.values() if v.isdigit())
 
     doc = []
@@ -451,7 +463,10 @@ def main():
     doc.append("## Figures")
     doc.append("")
     doc.append(f"{met} goals met, {len(missed)} not met"
-               + (": " + "; ".join(f"{r[0]} – {r[1]}" for r in missed) if missed else "") + ".")
+               + (": " + "; ".join(f"{r[0]} – {r[1]}" + (" (no figure)" if r[7] else "") for r in missed)
+                  if missed else "") + "."
+               + (f" {len(without_figure)} of the goals not met have no figure: their benchmark failed or did "
+                  "not run, and a goal without its figure counts as not met." if without_figure else ""))
     doc.append("")
     doc.append(table.markdown())
     doc.append("")
@@ -474,7 +489,10 @@ def main():
                "(`repaint_ms`) and the page painted after (`paint_ms`), no detail panel, marks or database. "
                "The goal of the new tab lies below that floor: the plain tab's repaint or its paint alone "
                "takes more than the whole 50 % the goal allows over the module call.")
-    doc.append("- Absolute budgets of work inside the benchmark process (10,000 rows, statistics, watch query, expired count) are judged by the CPU time of the benchmark's thread; the wall time is shown next to it. On a quiet machine the two are close; here the wall time mostly counts the time other processes held the cores.")
+    doc.append("- Budgets named in time (10,000 rows, statistics, watch query, expired count) are judged on the "
+               "median wall time of five repetitions of their benchmark: the time a user waits, whatever else "
+               "the machine does. The CPU time of the benchmark's thread is shown next to it. A goal whose "
+               "figure is missing (the benchmark failed or did not run) counts as not met.")
     doc.append("- Memory is the resident set (VmRSS) after 1.5 s of idling, of the programs started on the offscreen "
                "platform. The 10,000-row figure is the memory the allocator holds for the open tab (`mallinfo2`) above the window without it; the rise of the resident set is in the JSON as `rss_MB` (it stays flat when the rows fit into memory an earlier benchmark freed).")
     doc.append("")

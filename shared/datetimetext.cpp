@@ -120,6 +120,8 @@ std::optional<qint64> DateTimeSortKey(QStringView text)
     QDate date;
     QTime time;
     if (const std::optional<Fields> fast = parseFixedDigits(text.trimmed(), DateTimeFormat()); fast && fast->fits) {
+        if (!IsSiteYear(fast->date.year()))
+            return std::nullopt;
         date = fast->date;
         time = fast->time;
     } else if (const std::optional<QDateTime> moment = ParseDateTimeText(text)) {
@@ -135,10 +137,14 @@ std::optional<qint64> DateTimeSortKey(QStringView text)
 std::optional<QDateTime> ParseDateTimeText(QStringView text)
 {
     // A text the quick reading refuses still goes to QLocale, which also takes one-digit fields.
-    if (const std::optional<Fields> fast = parseFixedDigits(text.trimmed(), DateTimeFormat()); fast && fast->fits)
+    if (const std::optional<Fields> fast = parseFixedDigits(text.trimmed(), DateTimeFormat()); fast && fast->fits) {
+        if (!IsSiteYear(fast->date.year()))
+            return std::nullopt;
         return QDateTime(fast->date, fast->time);
+    }
+    // The locale also reads a signed year ("01.01.-1000"); the range keeps it out.
     const QDateTime moment = ProgramLocale().toDateTime(text.trimmed().toString(), DateTimeFormat());
-    if (!moment.isValid())
+    if (!moment.isValid() || !IsSiteYear(moment.date().year()))
         return std::nullopt;
     return moment;
 }

@@ -7,17 +7,18 @@
 #include "findcommands.h"
 #include "finddialog.h"
 #include "inputbox.h"
-#include "mainactions.h"
-#include "mainwindow.h"
 #include "referencedata.h"
 #include "resultrows.h"
 #include "searchtabs.h"
 #include "secpanel.h"
+#include "sectionpath.h"
 #include "sectiontree.h"
 #include "services.h"
+#include "storedhost.h"
 #include "storedrows.h"
 #include "storedtabs.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QStandardItem>
 #include <QStyle>
@@ -26,18 +27,18 @@
 // ---------------------------------------------------------------------------------------------
 // The status-bar panels
 
-TRefreshPanels::TRefreshPanels(Tmainfrm& window) : QObject(&window), m_window(window)
+TRefreshPanels::TRefreshPanels(IStoredHost& host, QWidget* window) : QObject(window), m_host(host)
 {
-    m_stop = new QToolButton(&window);
+    m_stop = new QToolButton(window);
     m_stop->setObjectName(QStringLiteral("StopPanel"));
-    m_stop->setIcon(window.style()->standardIcon(QStyle::SP_BrowserStop));
+    m_stop->setIcon(window->style()->standardIcon(QStyle::SP_BrowserStop));
     m_stop->setAutoRaise(false);
     m_stop->setToolTip(QStringLiteral("Aktualisierung nach diesem Artikel abbrechen"));
     m_stop->setStatusTip(m_stop->toolTip());
     m_stop->hide();
     connect(m_stop, &QToolButton::clicked, this, &TRefreshPanels::StopClicked);
 
-    m_gauge = new QProgressBar(&window);
+    m_gauge = new QProgressBar(window);
     m_gauge->setObjectName(QStringLiteral("RefreshGauge"));
     m_gauge->setRange(0, 100);
     m_gauge->setMaximumWidth(150);
@@ -48,15 +49,15 @@ TRefreshPanels::~TRefreshPanels() = default;
 
 void TRefreshPanels::ShowStatus(const QString& text)
 {
-    m_window.ShowStatus(text);
+    m_host.ShowStatus(text);
 }
 
 void TRefreshPanels::ShowStopAndGauge()
 {
-    m_window.RemovePanelsAfterThird();
+    m_host.RemovePanelsAfterThird();
     m_gauge->setValue(0);
-    m_window.AddStatusPanel(m_stop);
-    m_window.AddStatusPanel(m_gauge);
+    m_host.AddStatusPanel(m_stop);
+    m_host.AddStatusPanel(m_gauge);
 }
 
 void TRefreshPanels::SetGaugePosition(int position)
@@ -66,31 +67,46 @@ void TRefreshPanels::SetGaugePosition(int position)
 
 void TRefreshPanels::HideStopAndGauge()
 {
-    m_window.RemovePanelsAfterThird();
+    m_host.RemovePanelsAfterThird();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The commands
 
-TStoredCommands::TStoredCommands(Tmainfrm& window, TSearchTabs& tabs, SecPanel& sections, QObject* parent)
-    : QObject(parent), m_window(window), m_tabs(tabs), m_sections(sections), m_actions(window.Actions()),
-      m_storedTabs(std::make_unique<TStoredTabs>(tabs, window.ArticleTabs(), window.Store())),
-      m_panels(new TRefreshPanels(window))
+TStoredCommands::TStoredCommands(IStoredHost& host, const StoredActions& actions, TSearchTabs& tabs,
+                                 TFindCommands& find, SecPanel& sections, QObject* parent)
+    : QObject(parent), m_host(host), m_tabs(tabs), m_find(find), m_sections(sections), m_actions(actions),
+      m_storedTabs(std::make_unique<TStoredTabs>(tabs, tabs.Pages(), host.Store())),
+      m_panels(new TRefreshPanels(host, host.Window()))
 {
-    m_run = std::make_unique<RefreshRun>(window.Module(), window.Store().Articles(), window.Reference().Currencies(),
-                                         window.Reference().Regions(), *m_panels);
+    m_run = std::make_unique<RefreshRun>(host.Module(), host.Store().Articles(), host.ReferenceTables().Currencies(),
+                                         host.ReferenceTables().Regions(), *m_panels);
     connect(m_panels, &TRefreshPanels::StopClicked, m_run.get(), &RefreshRun::Cancel);
     connect(m_run.get(), &RefreshRun::BusyChanged, this,
-            [this](bool busy) { m_window.SetSearchCommandsEnabled(!busy); });
+            [this](bool busy) { m_host.SetSearchCommandsEnabled(!busy); });
     connect(m_run.get(), &RefreshRun::ArticlesChanged, this, [this] {
-        m_window.UpdateExpiredCount();
+        m_host.UpdateExpiredCount();
         if (TArticleTab* tab = m_tabs.ActiveTab(); tab && tab->Source().OverDatabase()) {
             tab->Source().Reload();
             tab->RowSelected();
         }
     });
 
-    MainActions& a = m_actions;
+    // The database search names its section by path and picks it with the save dialog's choosing
+    // form, over the search dialog that asks.
+    find.SetSectionPath([this](int section) {
+        return SectionPath(m_host.Store().Sections(), QString::number(section), true);
+    });
+    find.SetSectionChooser([this]() -> std::optional<int> {
+        QWidget* parent = QApplication::activeModalWidget();
+        const std::optional<SectionChoice> choice = m_sections.ChooseSection(
+            QStringLiteral("Folgende &Sektion durchsuchen:"), false, false, parent ? parent : m_host.Window());
+        if (!choice)
+            return std::nullopt;
+        return choice->section;
+    });
+
+    const StoredActions& a = m_actions;
     connect(&sections, &SecPanel::OpenRequested, this, &TStoredCommands::SecOpenCmdExecute);
     sections.SetOpenAvailable(true);
     connect(a.ViewWatchLstCmd, &QAction::triggered, this, &TStoredCommands::ViewWatchLstCmdExecute);
@@ -125,7 +141,7 @@ void TStoredCommands::SecOpenCmdExecute(int number)
 
 void TStoredCommands::ViewWatchLstCmdExecute()
 {
-    m_window.ShowArticlesView();
+    m_host.ShowArticlesView();
     TSectionTree& tree = m_sections.MainTree();
     if (QStandardItem* node = tree.FixedNode(ReservedSection::Watched))
         tree.Select(node);
@@ -136,7 +152,7 @@ std::optional<ArticleSearch> TStoredCommands::runDialog()
 {
     if (m_dialog)
         return m_dialog();
-    std::unique_ptr<TFindfrm> dialog = m_window.FindCommands().MakeFindDialog(TFindfrm::Mode::Database);
+    std::unique_ptr<TFindfrm> dialog = m_find.MakeFindDialog(TFindfrm::Mode::Database);
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
     dialog->SaveLastSearch();
@@ -145,7 +161,7 @@ std::optional<ArticleSearch> TStoredCommands::runDialog()
 
 void TStoredCommands::FindNewDBSearchExecute()
 {
-    m_window.ShowArticlesView();
+    m_host.ShowArticlesView();
     const std::optional<ArticleSearch> search = runDialog();
     if (!search)
         return;
@@ -160,7 +176,7 @@ void TStoredCommands::EditNoteCmdExecute()
     if (!tab || tab->Grid().CurrentRow() < 0)
         return;
     const QString id = tab->Source().ArticleId(tab->Grid().CurrentRow());
-    ArticleTable& articles = m_window.Store().Articles();
+    ArticleTable& articles = m_host.Store().Articles();
     const std::optional<QString> stored = articles.Note(id.toLongLong());
     if (!stored) {
         if (!articles.LastError().isEmpty()) {
@@ -185,7 +201,7 @@ void TStoredCommands::EditNoteCmdExecute()
     request.picture = tab->Panel().NoteButton()->icon();
     request.inputHeight = 200;
     request.maxLength = 255;
-    const std::optional<QString> typed = AskInput(&m_window, request);
+    const std::optional<QString> typed = AskInput(m_host.Window(), request);
     if (!typed)
         return;
     // The note column holds at most 255 characters; the box takes no more.
@@ -251,11 +267,11 @@ std::optional<RefreshNode> TStoredCommands::selectedNode() const
 
 void TStoredCommands::UpdateActions()
 {
-    const bool running = m_run->Running() || m_window.SiteRequestRunning();
+    const bool running = m_run->Running() || m_host.SiteRequestRunning();
     TArticleTab* tab = m_tabs.ActiveTab();
     const int rows = tab ? tab->Grid().RowCount() : 0;
     m_actions.AuctionUpdateCmd->setEnabled(
-        RefreshCommands::AuctionUpdateCmdEnabled(m_window.CurrentView() == Tmainfrm::View::Articles, rows, running));
+        RefreshCommands::AuctionUpdateCmdEnabled(m_host.ArticlesViewShown(), rows, running));
     m_actions.UpdateNonCurrentCmd->setEnabled(!running);
     const bool section =
         RefreshCommands::SecUpdateCmdEnabled(selectedNode(), m_sections.SaveDialog() != nullptr, running);

@@ -8,14 +8,16 @@
 #include <memory>
 #include <optional>
 
-class MainActions;
+class IStoredHost;
+class QAction;
 class QLabel;
 class QProgressBar;
 class QToolButton;
+class QWidget;
 class SecPanel;
+class TFindCommands;
 class TSearchTabs;
 class TStoredTabs;
-class Tmainfrm;
 
 // The stop and gauge panels of the status bar while a refresh run goes through a statement.
 class TRefreshPanels final : public QObject, public IRefreshProgress
@@ -24,7 +26,8 @@ class TRefreshPanels final : public QObject, public IRefreshProgress
     Q_DISABLE_COPY_MOVE(TRefreshPanels)
 
 public:
-    explicit TRefreshPanels(Tmainfrm& window);
+    // The panels are children of `window`; `host` shows them in its status bar.
+    TRefreshPanels(IStoredHost& host, QWidget* window);
     ~TRefreshPanels() override;
 
     void ShowStatus(const QString& text) override;
@@ -39,14 +42,26 @@ signals:
     void StopClicked();
 
 private:
-    Tmainfrm& m_window;
+    IStoredHost& m_host;
     QToolButton* m_stop = nullptr;
     QProgressBar* m_gauge = nullptr;
 };
 
+// The main window's commands the stored-article views and the refresh runs carry out.
+struct StoredActions
+{
+    QAction* ViewWatchLstCmd = nullptr;
+    QAction* FindNewDBSearch = nullptr;
+    QAction* AuctionUpdateCmd = nullptr;
+    QAction* UpdateNonCurrentCmd = nullptr;
+    // Offered when a note is asked for an article not yet stored.
+    QAction* AuctionSaveCmd = nullptr;
+};
+
 // The commands of the stored-article views and of refreshing, wired into the main window: opening
 // sections and the watched articles into tabs, the database search, the note of an article, and
-// the four refresh commands with the busy lock and the status-bar panels.
+// the four refresh commands with the busy lock and the status-bar panels. The search dialog of the
+// database search names and chooses its section over the section panel.
 class TStoredCommands final : public QObject
 {
     Q_OBJECT
@@ -56,7 +71,8 @@ public:
     // The database search's dialog: the criteria, or nothing when it was not confirmed.
     using SearchDialog = std::function<std::optional<ArticleSearch>()>;
 
-    TStoredCommands(Tmainfrm& window, TSearchTabs& tabs, SecPanel& sections, QObject* parent = nullptr);
+    TStoredCommands(IStoredHost& host, const StoredActions& actions, TSearchTabs& tabs, TFindCommands& find,
+                    SecPanel& sections, QObject* parent = nullptr);
     ~TStoredCommands() override;
 
     TStoredTabs& StoredTabs() const { return *m_storedTabs; }
@@ -82,10 +98,11 @@ private:
     void runStatement(const ArticleQuery& statement);
     std::optional<RefreshNode> selectedNode() const;
 
-    Tmainfrm& m_window;
+    IStoredHost& m_host;
     TSearchTabs& m_tabs;
+    TFindCommands& m_find;
     SecPanel& m_sections;
-    MainActions& m_actions;
+    StoredActions m_actions;
     std::unique_ptr<TStoredTabs> m_storedTabs;
     TRefreshPanels* m_panels = nullptr;
     std::unique_ptr<RefreshRun> m_run;

@@ -348,9 +348,12 @@ void StoreDatabase::setError(const QSqlError& error)
 }
 
 StoreDatabase::Transaction::Transaction(StoreDatabase& db)
-    : m_db(db), m_name(QStringLiteral("vindaro_unit_%1").arg(db.m_savepoints))
+    : m_db(db), m_name(QStringLiteral("vindaro_unit_%1").arg(db.m_savepoints)), m_outermost(db.m_savepoints == 0)
 {
-    m_started = m_db.Exec(QStringLiteral("SAVEPOINT ") + m_name);
+    // A unit that first reads and then writes cannot wait for another writer: SQLite refuses the
+    // write at once rather than risk a deadlock, and the busy timeout never runs. Taking the write
+    // lock at the start is where it does wait.
+    m_started = m_db.Exec(m_outermost ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + m_name);
     if (m_started)
         ++m_db.m_savepoints;
 }
@@ -361,8 +364,12 @@ StoreDatabase::Transaction::~Transaction()
         return;
     // Keep the error of the statement that failed, not that of the roll-back.
     const QString error = m_db.m_lastError;
-    m_db.Exec(QStringLiteral("ROLLBACK TO ") + m_name);
-    m_db.Exec(QStringLiteral("RELEASE ") + m_name);
+    if (m_outermost) {
+        m_db.Exec(QStringLiteral("ROLLBACK"));
+    } else {
+        m_db.Exec(QStringLiteral("ROLLBACK TO ") + m_name);
+        m_db.Exec(QStringLiteral("RELEASE ") + m_name);
+    }
     --m_db.m_savepoints;
     m_db.m_lastError = error;
 }
@@ -371,7 +378,7 @@ bool StoreDatabase::Transaction::Commit()
 {
     if (!m_started || m_done)
         return false;
-    if (!m_db.Exec(QStringLiteral("RELEASE ") + m_name))
+    if (!m_db.Exec(m_outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_name))
         return false;
     m_done = true;
     --m_db.m_savepoints;

@@ -115,7 +115,8 @@ public:
 
     // Groups writes into one unit: committed by Commit(), rolled back when it goes out of scope
     // without. Nests (a savepoint), so a routine that writes atomically works alone and inside a
-    // caller's larger unit.
+    // caller's larger unit. The outermost unit takes the write lock when it starts: while another
+    // program writes, it waits for the busy timeout there and only then fails.
     class Transaction final
     {
     public:
@@ -130,6 +131,7 @@ public:
     private:
         StoreDatabase& m_db;
         QString m_name;
+        bool m_outermost = false;
         bool m_started = false;
         bool m_done = false;
     };

@@ -36,7 +36,11 @@ struct Moment
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 
-    bool valid() const { return QDate::isValid(year, month, day) && QTime::isValid(hour, minute, second); }
+    // A field that is no digits reads as -1, which QDate would take as a year before Christ.
+    bool valid() const
+    {
+        return year > 0 && QDate::isValid(year, month, day) && QTime::isValid(hour, minute, second);
+    }
 };
 
 // The database form "YYYY-MM-DD HH:MM:SS".
@@ -88,7 +92,7 @@ std::optional<Moment> parseGerman(QStringView s)
         return std::nullopt;
     Moment m{digitsAt(s, 6, 4),  digitsAt(s, 3, 2),  digitsAt(s, 0, 2),
              digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2)};
-    if (!m.valid())
+    if (!m.valid() || !IsSiteYear(m.year))
         return std::nullopt;
     return m;
 }
@@ -160,7 +164,12 @@ std::optional<qint64> Parse(QStringView text, QChar decimalSeparator)
         return std::nullopt;
     for (int i = fractionDigits; i < 4; ++i)
         fraction *= 10;
-    qint64 amount = whole * Scale + fraction + (roundUp ? 1 : 0);
+    if (roundUp)
+        ++fraction;
+    // The whole part fits on its own; with its decimals it may still not.
+    if (whole > (MaxWhole - fraction) / Scale)
+        return std::nullopt;
+    const qint64 amount = whole * Scale + fraction;
     return negative ? -amount : amount;
 }
 
@@ -206,6 +215,9 @@ QString FromDateTime(const QDateTime& moment)
 {
     const QDate d = moment.date();
     const QTime t = moment.time();
+    // Only what the four digits of the form read back as the same moment; anything else is no moment.
+    if (!d.isValid() || !t.isValid() || d.year() < 1 || d.year() > 9999)
+        return {};
     return storageText({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()});
 }
 

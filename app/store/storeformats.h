@@ -21,7 +21,8 @@ QChar DecimalSeparator();
 
 // "1234,56" -> 12345600. Blanks around the number are ignored, a leading "-" is allowed, decimals
 // beyond the fourth are rounded. Thousands points are not accepted here: callers that receive them
-// remove them first. Empty text or anything else that is not such a number gives nullopt.
+// remove them first. Empty text, an amount beyond 64 bits or anything else that is not such a number
+// gives nullopt.
 std::optional<qint64> Parse(QStringView text);
 std::optional<qint64> Parse(QStringView text, QChar decimalSeparator);
 
@@ -36,13 +37,15 @@ QString Text(qint64 amount, int decimals);
 
 namespace StorageTime {
 
-// The database form of a moment in local time.
+// The database form of a moment in local time; empty (no moment) for an invalid moment or one whose
+// year has no four digits.
 QString FromDateTime(const QDateTime& moment);
 // The moment of a database text; invalid for an empty or malformed text.
 QDateTime ToDateTime(QStringView storage);
 
 // The list and record form (the locale's short date, a blank, HH:mm:ss, see datetimetext.h) to the
-// database form; nullopt when the text is not such a date-time.
+// database form; nullopt when the text is not such a date-time or its year is none the site shows
+// (IsSiteYear).
 std::optional<QString> FromUserText(QStringView text);
 // The database form to the list and record form; an empty or malformed text gives an empty text.
 QString ToUserText(QStringView storage);

@@ -4,6 +4,7 @@
 
 #include "articlerows.h"
 #include "datetimetext.h"
+#include "heldport.h"
 #include "modulecancel.h"
 #include "referencedata.h"
 #include "refreshrun.h"
@@ -19,11 +20,7 @@
 #include <QTimer>
 #include <functional>
 #include <httplib.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -352,21 +349,8 @@ class RefreshFaults : public RefreshEndToEnd, public ::testing::WithParamInterfa
 protected:
     QStringList Rows() { return ArticleTableRows(dir.File(StoreDatabase::FileName())); }
 
-    // A loopback port nothing listens on: one the system handed out, closed again at once.
-    static int ClosedPort()
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        int port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-        ::close(fd);
-        return port;
-    }
+    // A loopback port nothing listens on, held for the whole test.
+    HeldPort closed;
 
     // A new module that reads the program directory's rules.ini again.
     void Reload(const std::string& baseUrl)
@@ -414,7 +398,8 @@ TEST_P(RefreshFaults, GiveTheirMessageAndLeaveUnreadRowsAsWritten)
     }
 
     if (f.fault == "refused") {
-        Reload("http://127.0.0.1:" + std::to_string(ClosedPort()));
+        ASSERT_TRUE(closed.Held());
+        Reload("http://127.0.0.1:" + std::to_string(closed.Port()));
     } else {
         Control("/_sim/fault?" + f.fault);
     }

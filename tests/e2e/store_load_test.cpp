@@ -3,9 +3,10 @@
 // middle, a full disk and a database the program may not write. Nothing may be lost and every
 // failure must reach the user as a message.
 
+#include "articlerows.h"
 #include "quietprogress.h"
-#include "refreshrun.h"
 #include "referencedata.h"
+#include "refreshrun.h"
 #include "savearticles.h"
 #include "storefixture.h"
 #include "testplugin.h"
@@ -15,9 +16,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <linux/capability.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +76,50 @@ private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_data[2]{};
     bool m_lowered = false;
+};
+
+// Another program that holds the database's write lock: a connection of its own (in a thread of
+// this process) that begins an immediate transaction, holds it for a while and commits.
+class WriteLockHolder final
+{
+public:
+    WriteLockHolder(const QString& path, std::chrono::milliseconds hold)
+    {
+        m_thread = std::thread([this, file = QFile::encodeName(path), hold] {
+            sqlite3* db = nullptr;
+            const bool locked = sqlite3_open(file.constData(), &db) == SQLITE_OK &&
+                                sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            {
+                const std::lock_guard<std::mutex> guard(m_mutex);
+                m_locked = locked;
+                m_started = true;
+            }
+            m_change.notify_all();
+            if (locked) {
+                std::this_thread::sleep_for(hold);
+                // Set before the commit: whoever gets the lock afterwards sees it set.
+                m_released = true;
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(db);
+        });
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_change.wait(guard, [this] { return m_started; });
+    }
+    ~WriteLockHolder() { m_thread.join(); }
+    WriteLockHolder(const WriteLockHolder&) = delete;
+    WriteLockHolder& operator=(const WriteLockHolder&) = delete;
+
+    bool Locked() const { return m_locked; }
+    bool Released() const { return m_released; }
+
+private:
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_change;
+    bool m_started = false;
+    bool m_locked = false;
+    std::atomic<bool> m_released{false};
 };
 
 class StoreLoad : public StoreFixture
@@ -181,6 +231,39 @@ protected:
     std::unique_ptr<RefreshRun> run;
 };
 
+// A refresh run's progress that, half-way through the run, waits until the alarm side has read the
+// watched articles with refreshed and unrefreshed ones among them: the watch query must see the
+// rows while they are written, not only before and after.
+class WaitForMixedRows final : public IRefreshProgress
+{
+public:
+    WaitForMixedRows(QProcess& alarm, int halfway) : m_alarm(alarm), m_halfway(halfway) {}
+
+    void ShowStatus(const QString& text) override
+    {
+        if (m_seen || text != QStringLiteral("Aktualisiere Artikel %1 von %2").arg(m_halfway).arg(kArticles))
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_seen && waited.elapsed() < 60000 && m_alarm.state() == QProcess::Running) {
+            if (m_alarm.canReadLine())
+                m_seen = m_alarm.readLine().trimmed() == "mixed";
+            else
+                m_alarm.waitForReadyRead(100);
+        }
+    }
+    void ShowStopAndGauge() override {}
+    void SetGaugePosition(int) override {}
+    void HideStopAndGauge() override {}
+
+    bool Seen() const { return m_seen; }
+
+private:
+    QProcess& m_alarm;
+    int m_halfway;
+    bool m_seen = false;
+};
+
 TEST_F(StoreLoad, SavesAndRefreshesThousandsWhileTheAlarmWatches)
 {
     QProcess alarm;
@@ -196,31 +279,44 @@ TEST_F(StoreLoad, SavesAndRefreshesThousandsWhileTheAlarmWatches)
     EXPECT_TRUE(saved.Ok()) << saved.error.toStdString();
     EXPECT_EQ(saved.saved, kArticles);
 
-    const RefreshRun::Result refreshed = run->RefreshArticlesByQuery(ArticleQuery::AllArticles());
+    WaitForMixedRows halfway(alarm, kArticles / 2);
+    RefreshRun watchedRun(*module, articles(), reference.Currencies(), reference.Regions(), halfway);
+    const RefreshRun::Result refreshed = watchedRun.RefreshArticlesByQuery(ArticleQuery::AllArticles());
     const qint64 refreshMs = timer.elapsed();
     EXPECT_EQ(refreshed.outcome, RefreshRun::Outcome::Completed);
     EXPECT_EQ(refreshed.refreshed, kArticles);
+    EXPECT_TRUE(halfway.Seen()) << "no watch run saw refreshed and unrefreshed rows together";
 
-    // One more watch run over the final rows, then the alarm side reports.
-    QThread::msleep(250);
+    // The helper runs the query once more after its input closes, then reports.
     alarm.closeWriteChannel();
     ASSERT_TRUE(alarm.waitForFinished(30000));
-    const QStringList report = QString::fromUtf8(alarm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QString errorOutput = QString::fromUtf8(alarm.readAllStandardError());
+    EXPECT_EQ(alarm.exitStatus(), QProcess::NormalExit) << errorOutput.toStdString();
+    EXPECT_EQ(alarm.exitCode(), 0) << errorOutput.toStdString();
+    QStringList report = QString::fromUtf8(alarm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    report.removeAll(QStringLiteral("mixed"));
     ASSERT_FALSE(report.isEmpty());
-    const QRegularExpression summary(
-        QStringLiteral("^runs (\\d+) errors (\\d+) slowest (\\d+) fewest (\\d+) most (\\d+)$"));
+    const QRegularExpression summary(QStringLiteral("^runs (\\d+) errors (\\d+) slowest (\\d+) fewest (\\d+) most "
+                                                    "(\\d+) mixed (\\d+) last (\\d+) refreshed (\\d+)$"));
     const QRegularExpressionMatch figures = summary.match(report.first());
     ASSERT_TRUE(figures.hasMatch()) << report.join(u'\n').toStdString();
-    EXPECT_EQ(figures.captured(2).toInt(), 0) << report.join(u'\n').toStdString();
+    const auto figure = [&](int k) {
+        return figures.captured(k).toInt();
+    };
+    EXPECT_EQ(figure(2), 0) << report.join(u'\n').toStdString();
     // The query ran before, during and after the writes.
-    EXPECT_GE(figures.captured(1).toInt(), 3);
-    EXPECT_LT(figures.captured(4).toInt(), figures.captured(5).toInt());
-    // The watched half, every one ending after the test clock's now, in the last run.
-    EXPECT_EQ(figures.captured(5).toInt(), kArticles / 2);
+    EXPECT_GE(figure(1), 3);
+    EXPECT_LT(figure(4), figure(5));
+    EXPECT_GE(figure(6), 1);
+    // The last run, after the writes: the watched half, every one ending after the test clock's now,
+    // every one refreshed.
+    EXPECT_EQ(figure(7), kArticles / 2);
+    EXPECT_EQ(figure(8), kArticles / 2);
     RecordProperty("save_ms", static_cast<int>(saveMs));
     RecordProperty("refresh_ms", static_cast<int>(refreshMs));
-    RecordProperty("watch_runs", figures.captured(1).toInt());
-    RecordProperty("slowest_watch_ms", figures.captured(3).toInt());
+    RecordProperty("watch_runs", figure(1));
+    RecordProperty("mixed_watch_runs", figure(6));
+    RecordProperty("slowest_watch_ms", figure(3));
 
     EXPECT_TRUE(services.messages.Empty()) << services.messages.LastText().toStdString();
     const QHash<qint64, StoredArticle> stored = StoredById();
@@ -296,6 +392,40 @@ TEST_F(StoreLoad, FullDiskStopsTheSaveWithAMessageAndKeepsWhatIsStored)
     const SaveResult rest = SaveListed(100 + full.saved, 3000, 1);
     EXPECT_TRUE(rest.Ok()) << rest.error.toStdString();
     ExpectSaved(StoredById(), 3000);
+}
+
+// One writer at a time: a save meets another program's write lock. A short one it waits out; one
+// held past the busy timeout (5 s) ends the save with the German message, nothing half-saved.
+TEST_F(StoreLoad, SaveWaitsForAnotherWriterAndGivesUpAfterTheBusyTimeout)
+{
+    ASSERT_TRUE(SaveListed(0, 10).Ok());
+    const QString path = dir.File(StoreDatabase::FileName());
+    {
+        const WriteLockHolder briefly(path, std::chrono::seconds(1));
+        ASSERT_TRUE(briefly.Locked());
+        const SaveResult saved = SaveListed(10, 20);
+        EXPECT_TRUE(saved.Ok()) << saved.error.toStdString();
+        EXPECT_EQ(saved.saved, 10);
+        EXPECT_TRUE(briefly.Released()) << "the save ended before the other program let go of its lock";
+    }
+    ExpectSaved(StoredById(), 20);
+    const QStringList before = ArticleTableRows(path);
+
+    {
+        const WriteLockHolder tooLong(path, std::chrono::seconds(8));
+        ASSERT_TRUE(tooLong.Locked());
+        const SaveResult refused = SaveListed(20, 30);
+        EXPECT_EQ(refused.saved, 0);
+        EXPECT_TRUE(refused.error.startsWith(QStringLiteral("Die Datenbank \"%1\" ist von einem anderen Programm "
+                                                            "gesperrt. Bitte versuche es in einem Moment erneut.")
+                                                 .arg(path)))
+            << refused.error.toStdString();
+        // The save gave up while the lock was still held, not after it.
+        EXPECT_FALSE(tooLong.Released());
+    }
+    EXPECT_EQ(ArticleTableRows(path), before);
+    EXPECT_EQ(IntegrityCheck(), QStringLiteral("ok"));
+    EXPECT_TRUE(services.messages.Empty()) << services.messages.LastText().toStdString();
 }
 
 enum class ReadOnly

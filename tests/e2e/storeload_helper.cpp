@@ -1,7 +1,9 @@
 // The second process of the store load tests, working on the same article database as the test:
 //
 //   storeload_helper watch DIR     the alarm program's watch query every 100 ms until its standard
-//                                  input closes; then one summary line and one line per error
+//                                  input closes, and once more after that; "mixed" as soon as a run
+//                                  saw refreshed and unrefreshed rows together; at the end one
+//                                  summary line and one line per error
 //   storeload_helper refresh DIR   a refresh run over every stored article through the module in
 //                                  DIR, printing "handled N" after each article is written
 //
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <poll.h>
 #include <unistd.h>
@@ -42,6 +45,12 @@ bool inputClosed(int ms)
     return read(STDIN_FILENO, buffer, sizeof buffer) <= 0;
 }
 
+// A row the stand-in module's page has been written into (the seller it reports).
+bool isRefreshed(const StoredArticle& article)
+{
+    return article.seller == QLatin1String("nachher");
+}
+
 int watch(ArticleStore& store, const QString& dir, ScopedFakeServices& services)
 {
     SettingsFile settings(QDir(dir).filePath(QStringLiteral("alarm.ini")));
@@ -50,11 +59,13 @@ int watch(ArticleStore& store, const QString& dir, ScopedFakeServices& services)
     say(QStringLiteral("ready"));
 
     int runs = 0;
+    int mixed = 0;
     qint64 slowest = 0;
     qsizetype fewest = -1;
     qsizetype most = 0;
+    qsizetype refreshed = 0;
     QStringList errors;
-    do {
+    const auto runOnce = [&] {
         QElapsedTimer timer;
         timer.start();
         const TWatchMonitor::RunResult result = monitor.RunWatchQuery();
@@ -62,19 +73,30 @@ int watch(ArticleStore& store, const QString& dir, ScopedFakeServices& services)
         ++runs;
         if (!result.ok)
             errors << result.error;
-        const qsizetype rows = monitor.Rows().size();
-        fewest = fewest < 0 ? rows : std::min(fewest, rows);
-        most = std::max(most, rows);
+        const QList<StoredArticle>& rows = monitor.Rows();
+        refreshed = std::count_if(rows.begin(), rows.end(), isRefreshed);
+        if (refreshed > 0 && refreshed < rows.size() && ++mixed == 1)
+            say(QStringLiteral("mixed"));
+        fewest = fewest < 0 ? rows.size() : std::min(fewest, rows.size());
+        most = std::max(most, rows.size());
+    };
+    do {
+        runOnce();
     } while (!inputClosed(100));
+    // The writer is done when the input closes: one more run sees the rows as it left them.
+    runOnce();
 
     for (const MessageRequest& shown : services.messages.Shown())
         errors << shown.text;
-    say(QStringLiteral("runs %1 errors %2 slowest %3 fewest %4 most %5")
+    say(QStringLiteral("runs %1 errors %2 slowest %3 fewest %4 most %5 mixed %6 last %7 refreshed %8")
             .arg(runs)
             .arg(errors.size())
             .arg(slowest)
             .arg(fewest)
-            .arg(most));
+            .arg(most)
+            .arg(mixed)
+            .arg(monitor.Rows().size())
+            .arg(refreshed));
     for (const QString& error : std::as_const(errors))
         say(QStringLiteral("error ") + error);
     return 0;

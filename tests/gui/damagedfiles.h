@@ -35,8 +35,10 @@ inline const QList<Damage>& Damages()
         {"truncated", [](const QByteArray& good) -> QByteArray { return good.left(good.size() / 2); }},
         {"empty", [](const QByteArray&) -> QByteArray { return QByteArray(); }},
         {"zeros", [](const QByteArray&) -> QByteArray { return QByteArray(8192, '\0'); }},
+        // Appended after the good content only: a reader that gave up on the line and took what
+        // follows it would otherwise still find every value.
         {"huge line",
-         [](const QByteArray& good) -> QByteArray { return good + '\n' + QByteArray(8 * 1024 * 1024, 'x') + "=y\n" + good; }},
+         [](const QByteArray& good) -> QByteArray { return good + '\n' + QByteArray(8 * 1024 * 1024, 'x') + "=y\n"; }},
     };
     return damages;
 }

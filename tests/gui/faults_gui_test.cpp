@@ -5,6 +5,7 @@
 
 #include "articlerows.h"
 #include "articletab.h"
+#include "heldport.h"
 #include "mainactions.h"
 #include "modulecancel.h"
 #include "qtestmain.h"
@@ -54,6 +55,9 @@ private:
     std::unique_ptr<TempProgramDir> m_simDir;
     std::unique_ptr<SimLauncher> m_sim;
     int m_port = 0;
+    // The simulator's port while it is stopped: nothing answers there, and no other test's server
+    // can take it before the simulator comes back.
+    std::unique_ptr<HeldPort> m_held;
     std::unique_ptr<WindowFixture> m_f;
 
     Tmainfrm& window() { return *m_f->window; }
@@ -93,21 +97,31 @@ private:
         QVERIFY2(result && result->status == 200, target.c_str());
     }
 
-    // "refused" stops the simulator, so that nothing listens on its port; anything else is a
-    // fault of its control path.
+    // "refused" stops the simulator, so that nothing listens on its port (held by the test
+    // meanwhile); anything else is a fault of its control path.
     void applyFault(const QString& fault)
     {
-        if (fault == Refused)
-            QVERIFY(m_sim->stop());
-        else
+        if (fault == Refused) {
+            m_held = std::make_unique<HeldPort>(m_port);
+            QVERIFY(m_held->Held());
+            QVERIFY2(m_sim->stop(), m_sim->error().c_str());
+        } else {
             control("/_sim/fault?" + fault.toStdString());
+        }
     }
 
-    // The site comes back: on the same port, as the program's rules.ini names it.
+    // The simulator again on the port the program's rules.ini names, which the test held for it.
+    void restartOnHeldPort()
+    {
+        QVERIFY2(startSim(m_port), m_sim->error().c_str());
+        m_held.reset();
+    }
+
+    // The site comes back.
     void clearFault(const QString& fault)
     {
         if (fault == Refused)
-            QVERIFY2(startSim(m_port), m_sim->error().c_str());
+            restartOnHeldPort();
         else
             control("/_sim/reset");
     }
@@ -187,8 +201,11 @@ private slots:
     {
         m_f.reset();
         if (!m_sim->running())
-            QVERIFY2(startSim(m_port), m_sim->error().c_str());
+            restartOnHeldPort();
     }
+
+    // The simulator ends inside a test function, so that a bad end (a sanitizer's report) fails it.
+    void cleanupTestCase() { m_sim.reset(); }
 
     void searchFaults_data() { faultRows(); }
 

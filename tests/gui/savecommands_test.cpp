@@ -19,6 +19,7 @@
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStandardItem>
 #include <QToolButton>
 
@@ -286,6 +287,54 @@ private slots:
         QCOMPARE(row->title, QStringLiteral("Gespeichert 51"));
         QCOMPARE(row->endtime, QStringLiteral("2005-03-20 18:00:00"));
         QCOMPARE(row->curprice, std::optional<qint64>(99000));
+    }
+
+    // The disk fills up half-way through a save: one box "Fehler" says why; the rows saved before
+    // it stay in the list, shown as saved, and stored; the rest stay unsaved.
+    void fullDiskEndsTheSaveWithOneErrorBoxAndKeepsTheRowsSavedBefore()
+    {
+        const int section = addSection(QStringLiteral("Ziel"));
+        QStringList ids;
+        for (int i = 0; i < 300; ++i)
+            ids << QString::number(700000 + i);
+        ResultTable& table = addSearchTab(ids);
+        grid().MarkAll();
+
+        // Room for a few more pages of the file, then the disk is full.
+        StoreDatabase& db = store().Database();
+        QSqlQuery* pages = db.Run(QStringLiteral("PRAGMA page_count"));
+        QVERIFY(pages && pages->next());
+        const qint64 pageCount = pages->value(0).toLongLong();
+        pages->finish();
+        QVERIFY(db.Exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pageCount + 3)));
+
+        m_answer = [section](QDialog& dialog) {
+            auto& save = static_cast<TSavefrm&>(dialog);
+            save.SaveSections->Select(save.SaveSections->UserEntry(section));
+            return int(QDialog::Accepted);
+        };
+        trigger(actions().AuctionSaveCmd);
+
+        const std::vector<MessageRequest>& shown = m_f->services.messages.Shown();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown.front().icon, MessageIcon::Error);
+        QCOMPARE(shown.front().caption, QStringLiteral("Fehler"));
+        const QString full = QStringLiteral("Die Datenbank \"%1\" konnte nicht geschrieben werden: der Datenträger ist "
+                                            "voll.")
+                                 .arg(m_f->dir->File(QStringLiteral("db.sqlite")));
+        QVERIFY2(shown.front().text.startsWith(full), qPrintable(shown.front().text));
+
+        // The first rows were saved, then none: each saved one is shown as saved and stored.
+        QCOMPARE(grid().RowCount(), ids.size());
+        int saved = 0;
+        while (saved < table.RowCount() && table.At(saved).watched == ResultTable::Stored)
+            ++saved;
+        QVERIFY2(saved > 0 && saved < ids.size(), qPrintable(QString::number(saved)));
+        for (int i = 0; i < table.RowCount(); ++i) {
+            QCOMPARE(table.At(i).watched, int(i < saved ? ResultTable::Stored : ResultTable::NotStored));
+            QCOMPARE(stored(ids[i].toLongLong()).has_value(), i < saved);
+        }
+        QCOMPARE(stored(ids[0].toLongLong())->sektion, std::optional<int>(section));
     }
 
     void droppedRowsAreSavedWhereTheyFall()

@@ -139,6 +139,9 @@ private slots:
         QVERIFY2(m_sim->start(), m_sim->error().c_str());
     }
 
+    // The simulator ends inside a test function, so that a bad end (a sanitizer's report) fails it.
+    void cleanupTestCase() { m_sim.reset(); }
+
     void init()
     {
         control(QStringLiteral("/_sim/reset"));

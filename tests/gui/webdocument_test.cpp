@@ -1,5 +1,6 @@
 // The login fill and the page import in the real browser engine, against the simulator's pages: the
-// scripts that fill, tick, submit and read work on a real document. Skipped where the engine cannot load pages.
+// scripts that fill, tick, submit and read work on a real document. The engine module is part of
+// every build, so one that does not load, or a page that does not come, fails the test.
 
 #include "browserpage.h"
 #include "cp1252.h"
@@ -80,10 +81,14 @@ class WebDocumentTest : public QObject
     Q_OBJECT
 
 private:
+    // Long enough for the engine's first start on a loaded machine under the sanitizers.
+    static constexpr int PageLoadMs = 60000;
+
     CreateWebViewFn m_create = nullptr;
     TempProgramDir m_dir;
     std::unique_ptr<SimLauncher> m_sim;
 
+    // A page of the simulator, shown and loaded; null when it did not load in time.
     std::unique_ptr<EnginePage> loadedPage(const std::string& path)
     {
         auto page = std::make_unique<EnginePage>(m_create);
@@ -91,7 +96,7 @@ private:
         page->show();
         QSignalSpy loaded(page.get(), &BrowserPage::DocumentComplete);
         page->Navigate(QUrl(QString::fromStdString(m_sim->baseUrl() + path)));
-        if (!loaded.wait(20000))
+        if (!loaded.wait(PageLoadMs))
             return nullptr;
         return page;
     }
@@ -108,8 +113,8 @@ private slots:
     {
         static QLibrary library(QDir(QStringLiteral(VINDARO_DIST_DIR)).filePath(QStringLiteral("webengine.so")));
         m_create = reinterpret_cast<CreateWebViewFn>(library.resolve(CreateWebViewName));
-        if (!m_create)
-            QSKIP("browser engine not loadable here");
+        QVERIFY2(m_create,
+                 qPrintable(QStringLiteral("the browser engine module does not load: ") + library.errorString()));
         QVERIFY(m_dir.CopyFromDist(QStringLiteral("rules.so")));
         m_sim = std::make_unique<SimLauncher>(VINDARO_SITESIM, std::vector<std::string>{"--articles", "50"},
                                               m_dir.Path().toStdString());
@@ -127,8 +132,7 @@ private slots:
         const QStringList first = listing.at(1).split(QLatin1Char('\t'));
         const QString number = first.at(0);
         auto page = loadedPage("/ws/eBayISAPI.dll?ViewItem&item=" + number.toStdString());
-        if (!page)
-            QSKIP("the engine loads no pages here");
+        QVERIFY2(page, "the page did not load in time");
         QVariantList parts;
         page->RunScript(QStringLiteral("[document.documentElement.innerHTML, document.documentElement.innerText]"),
                         [&](const QVariant& v) { parts = v.toList(); });
@@ -151,13 +155,12 @@ private slots:
     {
         ScopedFakeServices services;
         auto page = loadedPage("/aw-cgi/eBayISAPI.dll?MyEbayLogin");
-        if (!page)
-            QSKIP("the engine loads no pages here");
+        QVERIFY2(page, "the page did not load in time");
         MemorySecretStore secrets;
         secrets.WritePassword(QStringLiteral("geheim"), nullptr);
         QSignalSpy loaded(page.get(), &BrowserPage::DocumentComplete);
         BrowserLoginFill(std::make_shared<PageFormAccess>(*page), settings(), secrets);
-        QVERIFY(loaded.wait(20000));
+        QVERIFY2(loaded.wait(PageLoadMs), "the submitted form's answer did not load");
         QTRY_VERIFY(simText(m_sim->baseUrl()).contains(QStringLiteral("last_login=hans keep")));
         QVERIFY(services.messages.Empty());
     }
@@ -166,8 +169,7 @@ private slots:
     {
         ScopedFakeServices services;
         auto page = loadedPage("/aw-cgi/eBayISAPI.dll?MyEbayLogin");
-        if (!page)
-            QSKIP("the engine loads no pages here");
+        QVERIFY2(page, "the page did not load in time");
         page->RunScript(QStringLiteral("document.forms[1].userid.value = 'alt'"), nullptr);
         MemorySecretStore secrets;
         BrowserLoginFill(std::make_shared<PageFormAccess>(*page), settings(), secrets);
@@ -183,8 +185,7 @@ private slots:
     {
         ScopedFakeServices services;
         auto page = loadedPage("/");
-        if (!page)
-            QSKIP("the engine loads no pages here");
+        QVERIFY2(page, "the page did not load in time");
         MemorySecretStore secrets;
         secrets.WritePassword(QStringLiteral("geheim"), nullptr);
         bool searched = false;
@@ -197,7 +198,7 @@ private slots:
         LoginFillSettings elsewhere = settings();
         elsewhere.loginPage = QUrl(QStringLiteral("http://login.example.org/"));
         auto login = loadedPage("/aw-cgi/eBayISAPI.dll?MyEbayLogin");
-        QVERIFY(login);
+        QVERIFY2(login, "the page did not load in time");
         BrowserLoginFill(std::make_shared<PageFormAccess>(*login), elsewhere, secrets);
         QVariant name;
         login->RunScript(QStringLiteral("document.forms[1].userid.value"), [&](const QVariant& v) { name = v; });

@@ -58,13 +58,38 @@ start || fail "second installed start (exit $?): $(cat "$work/kor.log")"
 [ "$(sqlite3 "$user/db.sqlite" "SELECT title FROM Articles WHERE id=1234567890")" = "Peter's \"Lampe\"" ] ||
     fail "the stored article is gone after the second start"
 
-# Klaxira started from there finds the main program's files in the same per-user directory.
+# Klaxira started from there finds the main program's files in the same per-user directory: it
+# keeps its alarm.ini there and draws in the colours of the per-user kor.ini. Two watched articles
+# end within the hour (after the alarm window): their end times are drawn in BitTimeColor, lime here
+# where red is the default.
 if [ -x "$lib/alarm" ]; then
     printf '[Main]\nBitTimeColor=clLime\n' >> "$user/kor.ini"
+    for id in 2345678901 2345678902; do
+        TZ=Europe/Berlin sqlite3 "$user/db.sqlite" "INSERT INTO Articles(id, title, watched, sektion, endtime) VALUES
+            ($id, 'Uhr $id', 1, -2, datetime('now', 'localtime', '+40 minutes'))" || fail "storing a watched article"
+    done
     env -i "${keep[@]}" PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin \
-        VINDARO_IDLE_RSS_MS=300 timeout 60 "$root/usr/bin/klaxira" > "$work/alarm.log" 2>&1 ||
-        fail "installed Klaxira start (exit $?): $(cat "$work/alarm.log")"
+        VINDARO_IDLE_RSS_MS=1500 VINDARO_GRAB_WINDOW="$work/alarm.ppm" timeout 60 "$root/usr/bin/klaxira" \
+        > "$work/alarm.log" 2>&1 || fail "installed Klaxira start (exit $?): $(cat "$work/alarm.log")"
     [ -e "$lib/alarm.ini" ] && fail "alarm.ini written into the installed folder"
+    [ -f "$user/alarm.ini" ] || fail "alarm.ini not written into the per-user folder"
+    # Pixels of the window's picture in pure lime (text drawn in it; nothing else there is green).
+    lime=$(python3 - "$work/alarm.ppm" <<'PY'
+import re
+import sys
+
+with open(sys.argv[1], "rb") as f:
+    data = f.read()
+header = re.match(rb"P6\s+\d+\s+\d+\s+255\s", data)
+if not header:
+    print(-1)
+    sys.exit()
+pixels = data[header.end():]
+print(sum(1 for k in range(0, len(pixels) - 2, 3)
+          if pixels[k] <= 80 and pixels[k + 1] >= 200 and pixels[k + 2] <= 80))
+PY
+    ) || lime=-1
+    [ "$lime" -ge 20 ] || fail "Klaxira did not draw in the per-user kor.ini's BitTimeColor ($lime lime pixels)"
 fi
 
 # The Debian package: its control data names the libraries' packages and the run-time plug-ins.

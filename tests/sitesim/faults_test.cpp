@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 using namespace simtest;
 
@@ -14,6 +20,50 @@ namespace {
 std::string firstArticle(const SimLauncher& sim)
 {
     return catalogue(sim).at(0).number;
+}
+
+// An answer as it came over the wire, up to the moment the server closed the connection.
+struct RawReply
+{
+    int status = 0;
+    long long contentLength = -1; // -1: no Content-Length header
+    std::string body;             // the bytes after the header, as many as arrived
+};
+
+// A GET over a plain socket: no client library that might retry, wait for the rest or drop a
+// short body. Reads until the server closes the connection (at most 30 s).
+RawReply rawGet(int port, const std::string& target)
+{
+    RawReply reply;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return reply;
+    const timeval wait{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    std::string received;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                received.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(fd);
+
+    const size_t headerEnd = received.find("\r\n\r\n");
+    if (headerEnd == std::string::npos || received.compare(0, 9, "HTTP/1.1 ") != 0)
+        return reply;
+    reply.status = std::atoi(received.c_str() + 9);
+    const std::string header = folded(received.substr(0, headerEnd + 2));
+    if (const size_t at = header.find("\r\ncontent-length:"); at != std::string::npos)
+        reply.contentLength = std::atoll(header.c_str() + at + 17);
+    reply.body = received.substr(headerEnd + 4);
+    return reply;
 }
 
 struct StatusFault
@@ -88,9 +138,16 @@ TEST(SitesimFaults, CutConnectionEndsThePageMidBody)
     const std::string target = "/ws/eBayISAPI.dll?ViewItem&item=" + firstArticle(*sim);
     const std::string whole = get(*sim, target)->body;
 
+    ASSERT_FALSE(whole.empty());
+
+    // The answer starts as every answer does, promises the whole page, and ends early.
     get(*sim, "/_sim/fault?cut=1");
-    auto cut = get(*sim, target);
-    EXPECT_TRUE(!cut || cut->body.size() < whole.size());
+    const RawReply cut = rawGet(sim->port(), target);
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_EQ(cut.contentLength, static_cast<long long>(whole.size()));
+    EXPECT_LT(static_cast<long long>(cut.body.size()), cut.contentLength);
+    EXPECT_FALSE(cut.body.empty());
+    EXPECT_EQ(whole.compare(0, cut.body.size(), cut.body), 0) << "what arrived is not the start of the page";
     EXPECT_EQ(get(*sim, target)->body, whole);
 }
 

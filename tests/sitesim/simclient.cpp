@@ -1,5 +1,7 @@
 #include "simclient.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -10,6 +12,14 @@ namespace simtest {
 std::unique_ptr<SimLauncher> startSim(std::vector<std::string> extraArgs, std::string rulesIniDir)
 {
     setenv("TZ", "Europe/Berlin", 1);
+    // A simulator that ends badly (a sanitizer's report, a crash) fails the test or suite that
+    // started it.
+    SimLauncher::SetFailedEndHandler([](const std::string& reason) {
+        if (::testing::UnitTest::GetInstance()->current_test_suite())
+            ADD_FAILURE() << reason;
+        else
+            SimLauncher::AbortOnFailedEnd(reason);
+    });
     std::vector<std::string> args{
         "--seed", "3", "--epoch", std::to_string(kEpoch), "--freeze-clock", std::to_string(kEpoch)};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());

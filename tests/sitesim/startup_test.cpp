@@ -95,6 +95,17 @@ TEST_P(SitesimStopSignal, EndsCleanlyOnTheSignal)
 
 INSTANTIATE_TEST_SUITE_P(Signals, SitesimStopSignal, ::testing::Values(SIGTERM, SIGINT));
 
+// A stop right after the start line, before the server's accept loop may run, ends it too: the
+// launchers of the tests stop a simulator that way when a test fails early.
+TEST(SitesimStartup, StopRightAfterTheStartEndsIt)
+{
+    for (int k = 0; k < 20; ++k) {
+        auto sim = startSim();
+        ASSERT_TRUE(sim);
+        EXPECT_TRUE(sim->stop(5000)) << "start " << k << ": " << sim->error();
+    }
+}
+
 TEST(SitesimStartup, RefusesUnknownOptions)
 {
     SimLauncher sim(SITESIM_BINARY, {"--no-such-option", "1"});

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,7 +33,31 @@ bool waitFor(pid_t pid, int timeoutMs, int& status)
     }
 }
 
+// How a child ended, for the message of a failed end.
+std::string endText(int status)
+{
+    if (WIFEXITED(status))
+        return "ended with exit code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return std::string("was ended by signal ") + strsignal(WTERMSIG(status));
+    return "ended with wait status " + std::to_string(status);
+}
+
+SimLauncher::FailedEndHandler failedEndHandler = &SimLauncher::AbortOnFailedEnd;
+
 } // namespace
+
+void SimLauncher::SetFailedEndHandler(FailedEndHandler handler)
+{
+    failedEndHandler = handler ? handler : &SimLauncher::AbortOnFailedEnd;
+}
+
+void SimLauncher::AbortOnFailedEnd(const std::string& reason)
+{
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
 
 SimLauncher::SimLauncher(std::string binary, std::vector<std::string> args, std::string rulesIniDir)
     : m_binary(std::move(binary)), m_args(std::move(args)), m_rulesIniDir(std::move(rulesIniDir))
@@ -39,7 +65,12 @@ SimLauncher::SimLauncher(std::string binary, std::vector<std::string> args, std:
 
 SimLauncher::~SimLauncher()
 {
-    stop();
+    if (m_pid <= 0)
+        return;
+    const pid_t pid = m_pid;
+    // Time enough for a sanitizer build's leak check at the end, on a loaded machine.
+    if (!stop(30000))
+        failedEndHandler("the simulator " + m_binary + " (pid " + std::to_string(pid) + ") " + m_error);
 }
 
 std::string SimLauncher::baseUrl() const
@@ -139,5 +170,10 @@ bool SimLauncher::stop(int timeoutMs, int signal)
         waitFor(m_pid, 5000, status);
     }
     m_pid = -1;
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool clean = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ended)
+        m_error = "did not end within " + std::to_string(timeoutMs) + " ms of the signal";
+    else if (!clean)
+        m_error = endText(status);
+    return clean;
 }

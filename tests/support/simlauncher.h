@@ -8,7 +8,10 @@
 //
 // The simulator is started with "--port 0" (unless the arguments name a port) and, when a directory is
 // given, with "--write-rules-ini DIR", so that DIR/rules.ini points every host of the module at it.
-// The destructor stops a running simulator with SIGTERM (and SIGKILL if it does not end in time).
+// The destructor stops a running simulator with SIGTERM (and SIGKILL if it does not end in time). A
+// simulator that then ends with anything but exit code 0 is reported to the failed-end handler: a
+// report of a sanitizer inside the simulator (exit code 86) or a crash fails the test that started
+// it, even where the test never looks at how the simulator ended.
 // Plain C++ and POSIX, so that every test suite can use it.
 
 #include <csignal>
@@ -28,8 +31,15 @@ public:
     // with the reason in error().
     bool start(int timeoutMs = 15000);
     // Sends the signal (SIGTERM unless given) and waits at most timeoutMs. True when the simulator ended
-    // with exit code 0.
+    // with exit code 0; otherwise error() says how it ended.
     bool stop(int timeoutMs = 10000, int signal = SIGTERM);
+
+    // Who hears of a simulator that ended badly when its launcher stopped it in the destructor. By
+    // default the reason goes to standard error and the process aborts, so whatever started the
+    // simulator fails; the test mains install a handler that fails the running test instead.
+    using FailedEndHandler = void (*)(const std::string& reason);
+    static void SetFailedEndHandler(FailedEndHandler handler);
+    static void AbortOnFailedEnd(const std::string& reason);
 
     bool running() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; }

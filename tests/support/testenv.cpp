@@ -1,10 +1,33 @@
 #include "testenv.h"
 
+#include "simlauncher.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 #include <ctime>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A simulator that ended badly fails the test that is running, in whichever framework runs it;
+// outside any test the process aborts, so the ctest entry still fails.
+void FailTheRunningTest(const std::string& reason)
+{
+    if (QTest::currentTestFunction()) {
+        QTest::qFail(reason.c_str(), __FILE__, __LINE__);
+        return;
+    }
+    if (::testing::UnitTest::GetInstance()->current_test_suite()) {
+        ADD_FAILURE() << reason;
+        return;
+    }
+    SimLauncher::AbortOnFailedEnd(reason);
+}
+
+} // namespace
 
 void PrepareTestProcess()
 {
@@ -29,4 +52,5 @@ void PrepareTestProcess()
     qputenv("TZ", "Europe/Berlin");
     tzset();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    SimLauncher::SetFailedEndHandler(&FailTheRunningTest);
 }

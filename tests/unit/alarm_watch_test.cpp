@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 namespace {
 
@@ -255,9 +254,7 @@ TEST_F(alarmAutostart, CheckingAndUncheckingCreatesAndRemovesTheDesktopEntry)
 
 TEST(alarmAutostartEntry, IsValidForTheDesktopFileCheckerWithAwkwardPaths)
 {
-    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (validator.isEmpty())
-        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/setup installs it)";
+    const QString validator = QStringLiteral(VINDARO_DESKTOP_VALIDATE);
     QTemporaryDir temp;
     for (const QString& program :
          {QStringLiteral("/opt/vindaro/alarm"), QStringLiteral("/home/an na/Vindaro 100%/alarm"),
@@ -271,7 +268,8 @@ TEST(alarmAutostartEntry, IsValidForTheDesktopFileCheckerWithAwkwardPaths)
         file.close();
         QProcess check;
         check.start(validator, {path});
-        ASSERT_TRUE(check.waitForFinished(10000));
+        ASSERT_TRUE(check.waitForFinished(10000)) << check.errorString().toStdString();
+        ASSERT_EQ(check.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(check.exitCode(), 0) << program.toStdString() << ": " << check.readAllStandardOutput().toStdString();
         EXPECT_TRUE(check.readAllStandardOutput().trimmed().isEmpty()) << program.toStdString();
     }

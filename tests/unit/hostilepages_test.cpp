@@ -86,6 +86,11 @@ TEST_F(HostilePageTest, TruncatedStoredPagesAreReadAsFarAsTheyGo)
     for (const QString& name : names) {
         const std::string page = TempProgramDir::Fixture(name).toStdString();
         const std::vector<TResultRow> full = ReadWithEveryReader(page);
+        // A result list with article links gives rows, or every shortened page would pass for
+        // giving none.
+        if (name.startsWith(QLatin1String("result_")) && page.find("ViewItem") != std::string::npos) {
+            ASSERT_FALSE(full.empty()) << qPrintable(name);
+        }
         for (std::size_t length = 0; length <= page.size(); ++length)
             ExpectPartOf(ReadWithEveryReader(page.substr(0, length)), full, name, length);
     }
@@ -149,8 +154,11 @@ TEST_F(HostilePageTest, MalformedPagesEndTheReaders)
             std::string(60, ' '),
         "eBay-Artikel" + std::string(60, ':') + "Endet ME)" + std::string(60, '('),
     };
-    for (const std::string& page : pages)
-        ReadWithEveryReader(page);
+    for (std::size_t k = 0; k < std::size(pages); ++k) {
+        services.messages.Clear();
+        EXPECT_TRUE(ReadWithEveryReader(pages[k]).empty()) << "page " << k;
+        EXPECT_TRUE(Shown().empty()) << "page " << k << ": " << qPrintable(services.messages.LastText());
+    }
 }
 
 } // namespace

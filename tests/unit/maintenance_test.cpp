@@ -310,6 +310,17 @@ TEST(ModuleUpdatePieces, ClientFileNameIsAPlainName)
     EXPECT_EQ(PlainClientFileName(QStringLiteral("C:\\Programme\\KOR\\rules.dll")), QStringLiteral("rules.dll"));
     EXPECT_EQ(PlainClientFileName(QStringLiteral("/tmp/x/")), QString());
     EXPECT_EQ(PlainClientFileName(QStringLiteral("..")), QString());
+    EXPECT_EQ(PlainClientFileName(QStringLiteral("r\u00e4les.so")), QStringLiteral("r\u00e4les.so"));
+    // Every control character, the C1 ones too: a Windows-1252 page's bytes 0x81, 0x8D, 0x8F, 0x90
+    // and 0x9D decode to them.
+    for (const char16_t control : {u'\t', u'\x7f', u'\x80', u'\x81', u'\x8d', u'\x8f', u'\x90', u'\x9d', u'\x9f'}) {
+        const QString name = QStringLiteral("rules") + QChar(control) + QStringLiteral(".so");
+        EXPECT_EQ(PlainClientFileName(name), QString()) << int(control);
+    }
+    const UpdateInfo info =
+        ParseUpdateInfo(QByteArrayLiteral("<meta name=\"mxClientSideName\" content=\"rules\x81.so\"> f\xFCr"));
+    ASSERT_EQ(info.clientSideName, QStringLiteral("rules\u0081.so"));
+    EXPECT_EQ(PlainClientFileName(info.clientSideName), QString());
 }
 
 TEST(ModuleUpdatePieces, SignatureMustMatchKeyVersionAndBytes)

@@ -374,6 +374,14 @@ TEST(storeFormats, PriceTextsBecomeExactAmounts)
         {"EUR 5", std::nullopt},
         {"-", std::nullopt},
         {"99999999999999999999", std::nullopt},
+        // The largest amount a 64-bit value holds, and the first ones beyond it: the cents or the
+        // rounding of a fifth decimal must not carry the whole part out of range.
+        {"922337203685477,5807", 9223372036854775807},
+        {"-922337203685477,5807", -9223372036854775807},
+        {"922337203685477,5808", std::nullopt},
+        {"922337203685477,58075", std::nullopt},
+        {"922337203685477,99", std::nullopt},
+        {"-922337203685477,99", std::nullopt},
     };
     for (const auto& [text, amount] : cases)
         EXPECT_EQ(Amount::Parse(QString::fromLatin1(text)), amount) << text;
@@ -395,6 +403,36 @@ TEST(storeFormats, DateTimeTextsAndTheDatabaseForm)
     EXPECT_EQ(StorageTime::ToUserText(u""), QString());
     EXPECT_EQ(StorageTime::ToDateTime(u"2005-03-12 18:30:00"), QDateTime(QDate(2005, 3, 12), QTime(18, 30)));
     EXPECT_FALSE(StorageTime::ToDateTime(u"2005-13-12 18:30:00").isValid());
+}
+
+TEST(storeFormats, OnlyYearsTheSiteCanShowAreReadAndEveryWrittenTimeReadsBack)
+{
+    const std::pair<const char16_t*, std::optional<QString>> typed[] = {
+        {u"01.01.1995 00:00:00", QStringLiteral("1995-01-01 00:00:00")},
+        {u"31.12.2100 23:59:59", QStringLiteral("2100-12-31 23:59:59")},
+        {u"31.12.1994 23:59:59", std::nullopt},
+        {u"01.01.2101 00:00:00", std::nullopt},
+        {u"01.01.0001 00:00:00", std::nullopt},
+        // The quick reading refuses these; the locale's reader behind it took a signed year.
+        {u"01.01.-1000 00:00:00", std::nullopt},
+        {u"01.01.-100 00:00:00", std::nullopt},
+        {u"01.01.12000 00:00:00", std::nullopt},
+    };
+    for (const auto& [text, storage] : typed)
+        EXPECT_EQ(StorageTime::FromUserText(QStringView(text)), storage) << QString::fromUtf16(text).toStdString();
+
+    // A damaged database text never reads as a moment, whatever its digits' places hold.
+    for (const char16_t* damaged : {u"/000-01-01 00:00:00", u"-001-01-01 00:00:00", u"0000-01-01 00:00:00"})
+        EXPECT_FALSE(StorageTime::ToDateTime(QStringView(damaged)).isValid()) << QString::fromUtf16(damaged).toStdString();
+
+    // A moment the database form cannot hold is written as no moment at all.
+    for (const QDateTime& moment : {QDateTime(QDate(-1000, 1, 1), QTime(0, 0)), QDateTime(QDate(12000, 1, 1), QTime(0, 0)),
+                                    QDateTime()}) {
+        const QString storage = StorageTime::FromDateTime(moment);
+        EXPECT_EQ(storage, QString()) << storage.toStdString();
+    }
+    const QDateTime early(QDate(1, 1, 1), QTime(0, 0, 1));
+    EXPECT_EQ(StorageTime::ToDateTime(StorageTime::FromDateTime(early)), early);
 }
 
 TEST(storeFormats, LikeMatchesAnyCaseAndHonoursItsWildcards)

@@ -734,6 +734,9 @@ TEST_F(storeSaving, UnreadableValueSavesNothing)
         [](ArticleValues& v) { v.endtime = QStringLiteral("31.02.2005 10:00:00"); },
         [](ArticleValues& v) { v.curbids = QStringLiteral("viele"); },
         [](ArticleValues& v) { v.category1 = QStringLiteral("12 34"); },
+        // As typed into the import dialog: beyond the largest amount once the points are gone.
+        [](ArticleValues& v) { v.buynowprice = QStringLiteral("922.337.203.685.477,99"); },
+        [](ArticleValues& v) { v.starttime = QStringLiteral("01.01.-1000 00:00:00"); },
     };
     for (const auto& breakValue : breakers) {
         for (const char* id : {"1", "2"}) {

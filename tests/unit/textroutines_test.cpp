@@ -121,4 +121,18 @@ TEST(DateTimeText, SortKeysFollowTheMomentNotTheText)
     EXPECT_FALSE(DateTimeSortKey(u"").has_value());
 }
 
+TEST(DateTimeText, YearsTheSiteCannotShowAreUnreadable)
+{
+    const std::pair<const char16_t*, bool> cases[] = {
+        {u"01.01.1995 00:00:00", true},  {u"31.12.2100 23:59:59", true},
+        {u"31.12.1994 23:59:59", false}, {u"01.01.2101 00:00:00", false}, {u"01.01.0001 00:00:00", false},
+        {u"01.01.-1000 00:00:00", false}, {u"01.01.12000 00:00:00", false},
+    };
+    for (const auto& [text, readable] : cases) {
+        const QStringView view(text);
+        EXPECT_EQ(ParseDateTimeText(view).has_value(), readable) << view.toString().toStdString();
+        EXPECT_EQ(DateTimeSortKey(view).has_value(), readable) << view.toString().toStdString();
+    }
+}
+
 } // namespace

@@ -187,14 +187,22 @@ bool SiteServer::writeRulesIni(const std::string& directory, std::string& error)
 
 bool SiteServer::run()
 {
-    return m_server && m_server->listen_after_bind();
+    const bool served = m_server && m_server->listen_after_bind();
+    m_runEnded = true;
+    return served;
 }
 
 void SiteServer::stop()
 {
     m_stopping = true;
-    if (m_server)
-        m_server->stop();
+    if (!m_server)
+        return;
+    // cpp-httplib's stop does nothing until its accept loop has started, and the socket listens
+    // (and the start line is out) before that: a stop signal right after the start would leave the
+    // server serving for ever. Wait for the loop, unless it has ended already.
+    while (!m_server->is_running() && !m_runEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_server->stop();
 }
 
 void SiteServer::handle(const httplib::Request& request, httplib::Response& response)

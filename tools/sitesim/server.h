@@ -114,6 +114,7 @@ private:
     SimClock m_clock;
     Faults m_faults;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_runEnded{false};
     std::atomic<uint64_t> m_requests{0};
 
     std::mutex m_mutex; // guards the members below

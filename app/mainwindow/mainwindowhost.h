@@ -1,0 +1,42 @@
+#pragma once
+
+#include "storedhost.h"
+
+class Tmainfrm;
+
+// The main window's services as the article tabs, the search tabs and the stored-article views see
+// them.
+class MainWindowHost final : public IStoredHost
+{
+public:
+    explicit MainWindowHost(Tmainfrm& window) : m_window(window) {}
+
+    ArticleStore& Store() override;
+    const ReferenceData& Reference() override;
+    QString ArticleUrlTemplate() override;
+    QString TheURL(unsigned index) override;
+    void OpenInBrowser(const QString& address, bool switchView) override;
+    void StartRemainingTime(const QDateTime& end) override;
+    void StopRemainingTime() override;
+    QColor BitTimeColor() override;
+    QColor NoTimeColor() override;
+    void UpdateExpiredCount() override;
+
+    TTestPlugIn& Module() override;
+    void SetSearchCommandsEnabled(bool enabled) override;
+    bool SiteRequestRunning() override;
+    void ShowArticlesView() override;
+    bool ArticlesViewShown() override;
+    void ShowStatus(const QString& text) override;
+    void RefreshStatusLine() override;
+    const ColumnLayout& ColumnTemplate() override;
+    ICurrencyTable& Currencies() override;
+
+    ReferenceData& ReferenceTables() override;
+    void AddStatusPanel(QWidget* panel) override;
+    void RemovePanelsAfterThird() override;
+    QWidget* Window() override;
+
+private:
+    Tmainfrm& m_window;
+};
