@@ -3,7 +3,9 @@
 #include "icons.h"
 #include "notifier.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -30,23 +32,49 @@ QIcon trayIcon(bool lit)
 
 } // namespace
 
-TAlarmTray::TAlarmTray(bool useTray, Notifier notify, QMenu* menu, QObject* parent)
-    : QObject(parent), m_notify(std::move(notify))
+TAlarmTray::TAlarmTray(bool useTray, Notifier notify, QMenu* menu, QObject* parent, TrayCheck trayAvailable)
+    : QObject(parent), m_notify(std::move(notify)), m_menu(menu), m_trayAvailable(std::move(trayAvailable))
 {
     m_pictures[0] = trayIcon(false);
     m_pictures[1] = trayIcon(true);
     m_blinkTimer = new QTimer(this);
     m_blinkTimer->setInterval(BlinkIntervalMs);
     connect(m_blinkTimer, &QTimer::timeout, this, [this] { showPicture(!m_lit); });
-    if (!useTray)
+    if (useTray) {
+        makeIcon();
         return;
-    m_icon = new QSystemTrayIcon(m_pictures[0], this);
+    }
+    // The desktop's panel may come after Klaxira (started early at log-in, or the panel restarted).
+    if (!m_trayAvailable)
+        m_trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    m_trayCheck = new QTimer(this);
+    m_trayCheck->setInterval(TrayCheckMs);
+    connect(m_trayCheck, &QTimer::timeout, this, [this] {
+        if (!m_trayAvailable())
+            return;
+        m_trayCheck->stop();
+        makeIcon();
+    });
+    m_trayCheck->start();
+}
+
+void TAlarmTray::makeIcon()
+{
+    m_icon = new QSystemTrayIcon(m_pictures[m_lit ? 1 : 0], this);
     m_icon->setObjectName(QStringLiteral("Tray"));
-    m_icon->setContextMenu(menu);
+    m_icon->setContextMenu(m_menu);
     m_icon->setToolTip(m_hint);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            emit IconDoubleClicked();
+        // Current desktops report a single click only; older trays report a click and then a double
+        // click, which must not run the command a second time.
+        const bool soonAfterClick =
+            m_lastClick.isValid() && m_lastClick.elapsed() <= QApplication::doubleClickInterval();
+        if (reason == QSystemTrayIcon::Trigger) {
+            m_lastClick.start();
+            emit IconActivated();
+        } else if (reason == QSystemTrayIcon::DoubleClick && !soonAfterClick) {
+            emit IconActivated();
+        }
     });
     m_icon->show();
 }
@@ -73,10 +101,15 @@ void TAlarmTray::Alert(const QString& caption, const QStringList& titles)
     }
     // No icon to blink: the alarm must not go unseen.
     const QString body = titles.join(u'\n');
+    const QPointer<TAlarmTray> self(this);
+    const auto shown = [self](bool notified) {
+        if (self && !notified)
+            emit self->AlertUnseen();
+    };
     if (m_notify)
-        m_notify(caption, body);
+        shown(m_notify(caption, body));
     else
-        DesktopNotifier::Notify(caption, body);
+        DesktopNotifier::Notify(caption, body, shown);
 }
 
 void TAlarmTray::StopBlinking()

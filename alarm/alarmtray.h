@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -12,7 +13,8 @@ class QTimer;
 
 // How Klaxira makes itself seen outside its window: the icon in the notification area with its menu
 // and hint, the icon's blinking at an alarm, and, where the desktop has no notification area, a
-// desktop notification in place of the blinking.
+// desktop notification in place of the blinking; where that cannot be shown either, AlertUnseen
+// asks the window to show itself. A notification area that appears after the start gets the icon.
 class TAlarmTray final : public QObject
 {
     Q_OBJECT
@@ -22,9 +24,14 @@ public:
     // Sends a desktop notification without waiting; false when none could be sent.
     using Notifier = std::function<bool(const QString& summary, const QString& body)>;
 
-    // `useTray` false: no icon, alarms go out as notifications. `notify` null: the session's
-    // notification service. `menu` (the caller's, it outlives the tray) is the icon's context menu.
-    TAlarmTray(bool useTray, Notifier notify, QMenu* menu, QObject* parent = nullptr);
+    // Whether the desktop has a notification area now.
+    using TrayCheck = std::function<bool()>;
+
+    // `useTray` false: no icon for now, alarms go out as notifications; `trayAvailable` is asked
+    // every few seconds and the icon comes when it says yes (null: the desktop is asked). `notify`
+    // null: the session's notification service. `menu` (the caller's, it outlives the tray) is the
+    // icon's context menu.
+    TAlarmTray(bool useTray, Notifier notify, QMenu* menu, QObject* parent = nullptr, TrayCheck trayAvailable = {});
     ~TAlarmTray() override;
 
     // Whether an icon is shown in the notification area.
@@ -42,14 +49,25 @@ public:
     void StopBlinking();
     bool Blinking() const;
 
+    // How often a missing notification area is looked for.
+    static constexpr int TrayCheckMs = 5000;
+
 signals:
-    // A double click on the icon.
-    void IconDoubleClicked();
+    // A click on the icon (a single click, as current desktops report it, or a double click where
+    // the tray reports only that): the menu's default command.
+    void IconActivated();
+    // An alarm that neither a blinking icon nor a notification can show.
+    void AlertUnseen();
 
 private:
     void showPicture(bool lit);
+    void makeIcon();
 
     Notifier m_notify;
+    QMenu* m_menu = nullptr;
+    TrayCheck m_trayAvailable;
+    QTimer* m_trayCheck = nullptr;
+    QElapsedTimer m_lastClick;
     QSystemTrayIcon* m_icon = nullptr;
     QTimer* m_blinkTimer = nullptr;
     bool m_lit = false;

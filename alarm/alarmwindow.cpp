@@ -1,5 +1,7 @@
 #include "alarmwindow.h"
 
+#include "icons.h"
+
 #include "alarmkeys.h"
 #include "alarmtray.h"
 #include "articlecells.h"
@@ -89,16 +91,25 @@ Tmainfrm::Tmainfrm(Services services)
     setObjectName(QStringLiteral("Tmainfrm"));
     if (m_services.installedDir.isEmpty())
         m_services.installedDir = m_programDir;
+    // The site time the main program measures lives in kor.ini, which may change, be written anew
+    // or appear only after Klaxira started (a first start of the main program): the file and its
+    // folder are watched.
     m_korWatcher = new QFileSystemWatcher(this);
+    m_korWatcher->addPath(m_programDir);
     if (QFileInfo::exists(m_kor->Path()))
         m_korWatcher->addPath(m_kor->Path());
-    connect(m_korWatcher, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+    const auto korChanged = [this] {
+        const QString path = m_kor->Path();
+        if (!QFileInfo::exists(path))
+            return;
+        // A file written anew under the same name is a new file to the watcher.
+        if (!m_korWatcher->files().contains(path))
+            m_korWatcher->addPath(path);
         m_kor->Ini().Reload();
         m_siteTime->Reload();
-        // A file written anew under the same name is a new file to the watcher.
-        if (!m_korWatcher->files().contains(path) && QFileInfo::exists(path))
-            m_korWatcher->addPath(path);
-    });
+    };
+    connect(m_korWatcher, &QFileSystemWatcher::fileChanged, this, korChanged);
+    connect(m_korWatcher, &QFileSystemWatcher::directoryChanged, this, korChanged);
     resize(LayoutSize);
     buildActions();
     buildWindow();
@@ -128,20 +139,20 @@ Tmainfrm::~Tmainfrm()
 
 void Tmainfrm::buildActions()
 {
-    m_refreshCmd = new QAction(QIcon::fromTheme(QStringLiteral("view-refresh")), QStringLiteral("Aktualisieren"), this);
+    m_refreshCmd = new QAction(ProgramIcons::Themed(QStringLiteral("view-refresh")), QStringLiteral("Aktualisieren"), this);
     m_refreshCmd->setObjectName(QStringLiteral("RefreshCmd"));
     m_refreshCmd->setStatusTip(QStringLiteral("Die Artikel neu einlesen"));
     m_refreshCmd->setToolTip(m_refreshCmd->statusTip());
     connect(m_refreshCmd, &QAction::triggered, this, &Tmainfrm::RunWatchQuery);
 
     m_optionsCmd =
-        new QAction(QIcon::fromTheme(QStringLiteral("preferences-system")), QStringLiteral("Einstellungen..."), this);
+        new QAction(ProgramIcons::Themed(QStringLiteral("preferences-system")), QStringLiteral("Einstellungen..."), this);
     m_optionsCmd->setObjectName(QStringLiteral("OptionsCmd"));
     m_optionsCmd->setStatusTip(QStringLiteral("Die Einstellungen bearbeiten..."));
     m_optionsCmd->setToolTip(m_optionsCmd->statusTip());
     connect(m_optionsCmd, &QAction::triggered, this, &Tmainfrm::OptionsCmdExecute);
 
-    m_helpCmd = new QAction(QIcon::fromTheme(QStringLiteral("help-contents")), QStringLiteral("Hilfe..."), this);
+    m_helpCmd = new QAction(ProgramIcons::Themed(QStringLiteral("help-contents")), QStringLiteral("Hilfe..."), this);
     m_helpCmd->setObjectName(QStringLiteral("HelpCmd"));
     m_helpCmd->setStatusTip(QStringLiteral("Die Hilfe aufrufen..."));
     m_helpCmd->setToolTip(m_helpCmd->statusTip());
@@ -258,7 +269,8 @@ void Tmainfrm::buildTray()
     m_trayPop->addAction(m_exitCmd);
     connect(m_trayPop.get(), &QMenu::aboutToShow, this, &Tmainfrm::updateTrayMenu);
     m_tray = new TAlarmTray(m_services.useTray, m_services.notify, m_trayPop.get(), this);
-    connect(m_tray, &TAlarmTray::IconDoubleClicked, m_openCloseCmd, &QAction::trigger);
+    connect(m_tray, &TAlarmTray::IconActivated, m_openCloseCmd, &QAction::trigger);
+    connect(m_tray, &TAlarmTray::AlertUnseen, this, &Tmainfrm::ShowWindow);
 }
 
 void Tmainfrm::updateTrayMenu()
@@ -310,7 +322,7 @@ bool Tmainfrm::StartUp()
         m_store->Database().Close();
         return false;
     }
-    auto* getArticleUrl = m_module->Load() ? VINDARO_RESOLVE(*m_module, GetArticleURL) : nullptr;
+    const auto getArticleUrl = VINDARO_RESOLVE(*m_module, GetArticleURL);
     if (!getArticleUrl || !m_reference->LoadCurrencies(*m_module)) {
         ShowMessage(MessageIcon::None, AlarmTexts::DisplayName(), m_module->LastError() + u'\n' + EndMessage);
         m_store->Database().Close();
@@ -420,8 +432,14 @@ void Tmainfrm::RunWatchQuery()
             marks.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
     }
     m_list->selectionModel()->select(marks, QItemSelectionModel::ClearAndSelect);
-    if (result.invalidWindow)
+    if (result.invalidWindow) {
+        // The rows were read again but none is current: the panel must not go on counting down
+        // for an article it no longer shows.
+        m_list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        m_countdownTimer->stop();
+        clearDetailPanel();
         return;
+    }
     if (m_model->rowCount() > 0)
         m_list->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
     currentRowChanged();
@@ -490,9 +508,7 @@ void Tmainfrm::currentRowChanged()
     UpdateCountdown();
     const int row = currentRow();
     if (row < 0 || row >= m_monitor->Rows().size()) {
-        for (QLabel* label : {m_title, m_subtitle, m_buyNow, m_curPrice, m_amount, m_countdown})
-            label->clear();
-        m_note->clear();
+        clearDetailPanel();
         return;
     }
     const StoredArticle& article = m_monitor->Rows()[row];
@@ -503,6 +519,13 @@ void Tmainfrm::currentRowChanged()
     m_curPrice->setText(ArticleCells::MoneyText(shortcut, article.curprice));
     m_amount->setText(article.amount ? QString::number(*article.amount) : QString());
     m_note->setPlainText(article.snote);
+}
+
+void Tmainfrm::clearDetailPanel()
+{
+    for (QLabel* label : {m_title, m_subtitle, m_buyNow, m_curPrice, m_amount, m_countdown})
+        label->clear();
+    m_note->clear();
 }
 
 void Tmainfrm::UpdateCountdown()

@@ -102,6 +102,7 @@ private:
     void updateTrayMenu();
     void setCaption(const QString& caption);
     int currentRow() const;
+    void clearDetailPanel();
 
     QString m_programDir;
     Services m_services;

@@ -61,9 +61,12 @@ bool TAutostart::Exists()
 QByteArray TAutostart::EntryText(const QString& program, const QString& description)
 {
     const QFileInfo info(program);
+    // The icon of the installed program's theme entry, so the desktop's list of programs started
+    // at log-in shows Klaxira's picture.
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
-                                  "Name=Klaxira\n");
+                                  "Name=Klaxira\n"
+                                  "Icon=klaxira\n");
     text += QStringLiteral("Comment=") + plainValue(description) + u'\n';
     text += QStringLiteral("Exec=") + execArgument(info.absoluteFilePath()) + u'\n';
     text += QStringLiteral("Path=") + plainValue(info.absolutePath()) + u'\n';

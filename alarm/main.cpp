@@ -21,9 +21,15 @@
 
 int main(int argc, char* argv[])
 {
+    // A second start does nothing before it knows whether a copy runs: the lock decides at once.
+    TSingleInstance instance;
+    const bool only = instance.TakeLock();
+
     // An installed program finds the main program's files in the per-user program directory.
     QString reason;
-    const std::optional<ProgramDirectory> dirs = ProgramDirectory::Prepare(ProgramDirectory::ExecutableFolder(), &reason);
+    std::optional<ProgramDirectory> dirs;
+    if (only)
+        dirs = ProgramDirectory::Prepare(ProgramDirectory::ExecutableFolder(), &reason);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Klaxira"));
@@ -33,7 +39,6 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A second start wakes the running copy and ends at once, before any window exists.
-    TSingleInstance instance;
     if (!instance.Claim())
         return 0;
 

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QDBusConnection;
 
 // Desktop notifications (org.freedesktop.Notifications on the session bus), for the alarms that
 // would otherwise only blink a tray icon on a desktop that has none.
 namespace DesktopNotifier {
 
-// Sends the notification without waiting for the answer; false when no notification service is
-// reachable on the session bus.
-bool Notify(const QString& summary, const QString& body);
+// Sends the notification. A notification service that is installed but not running yet is started
+// by the bus (activation), as desktops start theirs on the first notification. `shown` hears later,
+// through the event loop, whether the service took the notification; false when no service is
+// running or can be started, or when it answered with an error.
+void Notify(const QString& summary, const QString& body, std::function<void(bool shown)> shown);
+// The same on a given bus (tests use a private one).
+void Notify(QDBusConnection bus, const QString& summary, const QString& body, std::function<void(bool shown)> shown);
 
 } // namespace DesktopNotifier

@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +34,8 @@ std::optional<QString> askMultiLine(QWidget* parent, const InputRequest& request
     edit->setObjectName(QStringLiteral("InputArea"));
     if (request.inputHeight > 0)
         edit->setFixedHeight(request.inputHeight);
+    if (request.maxLength > 0)
+        LimitTextLength(*edit, request.maxLength);
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
@@ -46,6 +52,22 @@ std::optional<QString> askMultiLine(QWidget* parent, const InputRequest& request
 }
 
 } // namespace
+
+void LimitTextLength(QPlainTextEdit& edit, int maxLength)
+{
+    QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [&edit, maxLength] {
+        const int excess = edit.document()->characterCount() - 1 - maxLength;
+        if (excess <= 0)
+            return;
+        // What was just typed or pasted stands before the cursor: that much of it is taken back.
+        QTextCursor cursor = edit.textCursor();
+        const int end = cursor.position();
+        cursor.setPosition(std::max(0, end - excess));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        edit.setTextCursor(cursor);
+    });
+}
 
 void InstallInputAsker(InputAsker asker)
 {

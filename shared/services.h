@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // Services of the host process that the site module and the programs share: the message sink,
 // the clock and the clock setter. The programs install their own (the tests install fakes); the
 // module finds them through the application object, so one set serves the whole process.
@@ -61,6 +63,10 @@ class IClockSetter
 public:
     virtual ~IClockSetter() = default;
     virtual bool SetLocalTime(const QDateTime& moment, QString* error) = 0;
+    // A setter that waits a limited time for the user's permission reports a set without an answer
+    // in time as failed; when the permission comes after all and the clock is set, `listener` hears
+    // of it. Setters that answer at once never call it. An empty function removes the listener.
+    virtual void SetLateSetListener(std::function<void()> listener) { (void)listener; }
 };
 
 class SystemClock final : public IClock

@@ -60,6 +60,12 @@ QString SiteTimeOffsetText(const SiteTimeOffset& offset, const QDateTime& localN
 SiteTimeRecorder::SiteTimeRecorder(SiteClock& clock, IClockSetter& setter, Store store)
     : m_clock(clock), m_setter(setter), m_store(std::move(store))
 {
+    m_setter.SetLateSetListener([this] { keep({0, m_clock.LocalNow()}); });
+}
+
+SiteTimeRecorder::~SiteTimeRecorder()
+{
+    m_setter.SetLateSetListener({});
 }
 
 bool SiteTimeRecorder::SetLocalTime(const QDateTime& moment, QString* error)
@@ -68,19 +74,19 @@ bool SiteTimeRecorder::SetLocalTime(const QDateTime& moment, QString* error)
     offset.measured = m_clock.LocalNow();
     offset.msecs = offset.measured.msecsTo(moment);
     const bool set = m_setter.SetLocalTime(moment, error);
-    if (set) {
-        // When the local clock really moved by about the difference, it runs in site time now.
-        const QDateTime after = m_clock.LocalNow();
-        const qint64 moved = offset.measured.msecsTo(after);
-        if (qAbs(moved - offset.msecs) < qAbs(moved)) {
-            offset.measured = after;
-            offset.msecs = 0;
-        }
-    }
+    // Decided by the setter's answer, not by how far the clock seems to have moved: the user may
+    // have taken any time to allow the change.
+    if (set)
+        offset = {0, m_clock.LocalNow()};
+    keep(offset);
+    return set;
+}
+
+void SiteTimeRecorder::keep(const SiteTimeOffset& offset)
+{
     m_clock.SetOffset(offset);
     if (m_store)
         m_store(offset);
-    return set;
 }
 
 ScopedSiteTime::ScopedSiteTime(SettingsFile& kor)

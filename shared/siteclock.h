@@ -49,18 +49,24 @@ private:
 };
 
 // The clock setter the programs install: whenever the site module hands over the site's time, the
-// difference to the local clock is measured and kept, whether or not the clock could be set. After
-// a clock change that took effect the difference is measured again (it is then close to nothing),
-// so the programs never count a corrected clock twice.
+// difference to the local clock is measured and kept when the clock could not be set. When the
+// setter says the clock was set, no difference is kept: the local clock runs in site time now, and
+// counting the difference on top of it would count it twice. A set that is confirmed late (after
+// the setter gave up waiting) drops the kept difference then.
 class SiteTimeRecorder final : public IClockSetter
 {
 public:
     using Store = std::function<void(const SiteTimeOffset&)>;
     SiteTimeRecorder(SiteClock& clock, IClockSetter& setter, Store store);
+    ~SiteTimeRecorder() override;
+    SiteTimeRecorder(const SiteTimeRecorder&) = delete;
+    SiteTimeRecorder& operator=(const SiteTimeRecorder&) = delete;
 
     bool SetLocalTime(const QDateTime& moment, QString* error) override;
 
 private:
+    void keep(const SiteTimeOffset& offset);
+
     SiteClock& m_clock;
     IClockSetter& m_setter;
     Store m_store;

@@ -40,6 +40,10 @@ bool TTestPlugIn::Unload()
 {
     if (!m_handle)
         return true;
+    if (m_activeCalls > 0) {
+        m_lastError = QStringLiteral("Das Modul \"%1\" wird gerade benutzt und kann nicht entfernt werden.").arg(m_path);
+        return false;
+    }
     // Windows of the module that wait for deletion must go before its code does.
     if (QCoreApplication::instance())
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

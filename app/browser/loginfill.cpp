@@ -19,10 +19,14 @@ QString arguments(const QStringList& values)
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-// Walks every element of every form; an error ends the walk with what was found so far.
+// Walks every element of every form; an error ends the walk with what was found so far. a[2] and
+// a[3], when a[2] is not empty, are the host and port the document must be on.
 const QString FormWalk = QStringLiteral("(function(a, visit) {"
                                         " var found = false;"
                                         " try {"
+                                        "  if (a[2] !== '' && (location.hostname.toLowerCase() !== a[2] ||"
+                                        "      (location.port || (location.protocol === 'https:' ? '443' : '80'))"
+                                        "          !== a[3])) return false;"
                                         "  if (document.getElementsByTagName('form').length === 0) return false;"
                                         "  var forms = document.forms;"
                                         "  for (var i = 0; i < forms.length; i++) {"
@@ -35,11 +39,22 @@ const QString FormWalk = QStringLiteral("(function(a, visit) {"
                                         " return found;"
                                         "})(%1, %2)");
 
+int portOf(const QUrl& url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
 bool sameHost(const QUrl& a, const QUrl& b)
 {
-    return !a.host().isEmpty() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
-               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+    return !a.host().isEmpty() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
+
+// The walk's arguments: the element's name and value, then the host and port the document must be on.
+QStringList walkArguments(const QString& name, const QString& value, const QUrl& onlyOn)
+{
+    if (!onlyOn.isValid() || onlyOn.host().isEmpty())
+        return {name, value, QString(), QString()};
+    return {name, value, onlyOn.host().toLower(), QString::number(portOf(onlyOn))};
 }
 
 } // namespace
@@ -51,11 +66,13 @@ QUrl PageFormAccess::Url() const
     return m_page ? m_page->Url() : QUrl();
 }
 
-void PageFormAccess::FillFormField(const QString& name, const QString& value, std::function<void(bool)> done)
+void PageFormAccess::FillFormField(const QString& name, const QString& value, const QUrl& onlyOn,
+                                   std::function<void(bool)> done)
 {
     if (!m_page)
         return done(false);
-    m_page->RunScript(FormWalk.arg(arguments({name, value}), QStringLiteral("function(e, a) { e.value = a[1]; }")),
+    m_page->RunScript(FormWalk.arg(arguments(walkArguments(name, value, onlyOn)),
+                                   QStringLiteral("function(e, a) { e.value = a[1]; }")),
                       [done](const QVariant& result) { done(result.toBool()); });
 }
 
@@ -63,7 +80,8 @@ void PageFormAccess::CheckFormField(const QString& name, std::function<void(bool
 {
     if (!m_page)
         return done(false);
-    m_page->RunScript(FormWalk.arg(arguments({name}), QStringLiteral("function(e) { e.checked = true; }")),
+    m_page->RunScript(FormWalk.arg(arguments(walkArguments(name, QString(), QUrl())),
+                                   QStringLiteral("function(e) { e.checked = true; }")),
                       [done](const QVariant& result) { done(result.toBool()); });
 }
 
@@ -83,7 +101,7 @@ void BrowserLoginFill(const std::shared_ptr<IFormAccess>& form, const LoginFillS
     // The secret is read now: the store must not be needed after the command has returned.
     QString error;
     const QString password = secrets.ReadPassword(&error).value_or(QString());
-    form->FillFormField(settings.userField, QString(), [form, settings, password](bool found) {
+    form->FillFormField(settings.userField, QString(), settings.loginPage, [form, settings, password](bool found) {
         if (!found)
             return;
         if (settings.userName.isEmpty() || password.isEmpty()) {
@@ -92,9 +110,16 @@ void BrowserLoginFill(const std::shared_ptr<IFormAccess>& form, const LoginFillS
                                        "Bitte gebe beide Felder unter Ansicht|Optionen an."));
             return;
         }
-        form->FillFormField(settings.userField, settings.userName, [](bool) {});
-        form->FillFormField(settings.passField, password, [](bool) {});
-        form->CheckFormField(settings.keepField, [](bool) {});
-        form->SubmitForm(1);
+        // The page may have left the login host while the first script ran; the scripts below run
+        // in order, and each writes only while the document is still on the login page's host.
+        if (!sameHost(form->Url(), settings.loginPage))
+            return;
+        form->FillFormField(settings.userField, settings.userName, settings.loginPage, [](bool) {});
+        form->FillFormField(settings.passField, password, settings.loginPage, [form, settings](bool) {
+            if (!sameHost(form->Url(), settings.loginPage))
+                return;
+            form->CheckFormField(settings.keepField, [](bool) {});
+            form->SubmitForm(1);
+        });
     });
 }

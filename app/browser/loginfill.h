@@ -17,8 +17,10 @@ public:
     virtual ~IFormAccess() = default;
     virtual QUrl Url() const = 0;
     // Sets the value of every element of that name in every form; `done` gets whether one was found
-    // (false too when the document has no form).
-    virtual void FillFormField(const QString& name, const QString& value, std::function<void(bool)> done) = 0;
+    // (false too when the document has no form). With `onlyOn` valid, nothing is written unless the
+    // document is on that host and port at the moment of writing (`done` then gets false).
+    virtual void FillFormField(const QString& name, const QString& value, const QUrl& onlyOn,
+                               std::function<void(bool)> done) = 0;
     // Ticks every element of that name; `done` as above.
     virtual void CheckFormField(const QString& name, std::function<void(bool)> done) = 0;
     // Submits the form at that index of the document's forms (counted from 0).
@@ -31,7 +33,8 @@ class PageFormAccess final : public IFormAccess
 public:
     explicit PageFormAccess(BrowserPage& page);
     QUrl Url() const override;
-    void FillFormField(const QString& name, const QString& value, std::function<void(bool)> done) override;
+    void FillFormField(const QString& name, const QString& value, const QUrl& onlyOn,
+                       std::function<void(bool)> done) override;
     void CheckFormField(const QString& name, std::function<void(bool)> done) override;
     void SubmitForm(int index) override;
 
@@ -51,6 +54,8 @@ struct LoginFillSettings
 };
 
 // Runs the fill; the password comes from the secret service. Pages of another host are left alone,
-// a page without the member name field too; a missing name or password gives "Felder leer".
+// a page without the member name field too; a missing name or password gives "Felder leer". The
+// scripts run one after another while the page may move on: the name and the password are written
+// only into a document that is still on the login host and port when they are written.
 void BrowserLoginFill(const std::shared_ptr<IFormAccess>& form, const LoginFillSettings& settings,
                       ISecretStore& secrets);

@@ -169,7 +169,11 @@ void TArticleGrid::resetMarks()
 
 void TArticleGrid::ClearMarks()
 {
+    // The callers run their own handler after clearing (the current row moves first).
+    const bool inChange = m_inMarkChange;
+    m_inMarkChange = true;
     selectionModel()->clearSelection();
+    m_inMarkChange = inChange;
     m_marks.clear();
 }
 
@@ -221,11 +225,9 @@ void TArticleGrid::selectionChanged(const QItemSelection& selected, const QItemS
     std::sort(gained.begin(), gained.end());
     m_marks << gained;
 
-    if (m_inMarkChange || m_rowHandlerDetached)
+    if (m_inMarkChange || m_rowHandlerDetached || (gained.isEmpty() && !lost))
         return;
-    if (!gained.isEmpty()) {
-        emit RowMarked();
-    } else if (lost && (QApplication::keyboardModifiers() & Qt::ControlModifier) && m_anchor >= 0) {
+    if (gained.isEmpty() && (QApplication::keyboardModifiers() & Qt::ControlModifier) && m_anchor >= 0) {
         // A row unmarked with Ctrl held marks the range from the anchor to the current row instead.
         const int current = CurrentRow();
         if (current >= 0) {
@@ -234,6 +236,9 @@ void TArticleGrid::selectionChanged(const QItemSelection& selected, const QItemS
             m_inMarkChange = false;
         }
     }
+    // Every change of the marks, a plain click that leaves one of several marked rows among them,
+    // shows the new marks in the status line and the panel.
+    emit MarksChanged();
 }
 
 void TArticleGrid::moveToEnd(bool last, bool extend)

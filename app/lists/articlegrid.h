@@ -58,8 +58,8 @@ public:
     void SetSortMarker(const QString& field, bool descending);
 
 signals:
-    // A row became marked (not while the row handler is detached).
-    void RowMarked();
+    // The marks changed: a row was marked or lost its mark (not while the row handler is detached).
+    void MarksChanged();
     // The current row moved by Page Up/Down, Home, End, Up or Down without Shift (key released).
     void CurrentMovedByKey();
     // Home or End: the marks and the current row changed (the tab shows its status).

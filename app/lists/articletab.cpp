@@ -99,7 +99,7 @@ TArticleTab::TArticleTab(IArticleHost& host, std::unique_ptr<ArticleRowSource> s
     layout->addWidget(m_splitter);
     setFocusProxy(m_grid);
 
-    connect(m_grid, &TArticleGrid::RowMarked, this, [this] {
+    connect(m_grid, &TArticleGrid::MarksChanged, this, [this] {
         emit StatusRequested();
         FillDetailPanel();
     });
@@ -278,4 +278,6 @@ void TArticleTab::sortRequested(const QString& orderText)
             break;
         }
     }
+    // Sorting drops the marks: the status line shows what remains.
+    emit StatusRequested();
 }

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -225,6 +227,9 @@ TDetailPanel::TDetailPanel(const ReferenceData& reference, CategoryTable& catego
     m_note->setReadOnly(true);
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->setPalette(fieldPalette);
+    QTextOption noteOption = m_note->document()->defaultTextOption();
+    noteOption.setAlignment(Qt::AlignRight);
+    m_note->document()->setDefaultTextOption(noteOption);
     noteLayout->addWidget(m_note, 1);
     layout->addWidget(noteArea);
 }

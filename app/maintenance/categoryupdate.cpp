@@ -1,5 +1,6 @@
 #include "categoryupdate.h"
 
+#include "articlestore.h"
 #include "categorytable.h"
 #include "cp1252.h"
 #include "moduleexports.h"
@@ -7,6 +8,8 @@
 #include "testplugin.h"
 
 #include <QSet>
+
+#include <cstdio>
 
 namespace {
 
@@ -186,4 +189,24 @@ void TCategoryUpdate::Run(ICategorySource& source, CategoryTable& categories, co
     }();
     m_running = false;
     emit RunningChanged(false);
+}
+
+int RunCategoryUpdateWithoutWindow(const QString& programDir)
+{
+    ArticleStore store;
+    if (store.Open(programDir) != StoreDatabase::OpenResult::Opened) {
+        std::fprintf(stderr, "%s\n", store.LastError().toLocal8Bit().constData());
+        return 1;
+    }
+    TTestPlugIn module(programDir);
+    ModuleCategorySource source(module);
+    TCategoryUpdate update;
+    QString last;
+    QObject::connect(&update, &TCategoryUpdate::Status, [&last](const QString& text) {
+        last = text;
+        std::printf("%s\n", text.toLocal8Bit().constData());
+        std::fflush(stdout);
+    });
+    update.Run(source, store.Categories(), QString());
+    return last == QLatin1String("Aktualisierung abgeschlossen") ? 0 : 1;
 }

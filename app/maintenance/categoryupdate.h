@@ -67,3 +67,8 @@ private:
     bool m_running = false;
     bool m_cancel = false;
 };
+
+// The category update without a window, for scripts (kor --update-categories): the database and
+// the module of `programDir`, the status texts on standard output; messages go to the installed
+// message service. 0 when every main category was written.
+int RunCategoryUpdateWithoutWindow(const QString& programDir);

@@ -2,13 +2,23 @@
 
 #include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
 const QString Service = QStringLiteral("org.freedesktop.timedate1");
 const QString Path = QStringLiteral("/org/freedesktop/timedate1");
+
+// The bus gives up on the call only long after the setter has stopped waiting, so that a late
+// permission is still heard of.
+constexpr int BusTimeoutMs = 30 * 60 * 1000;
 
 } // namespace
 
@@ -24,17 +34,20 @@ std::optional<bool> TimedateService::AutomaticSync()
     return reply.value().variant().toBool();
 }
 
-bool TimedateService::MoveClock(qint64 usec, QString* error)
+void TimedateService::MoveClock(qint64 usec, Answer answer)
 {
     QDBusInterface timedate(Service, Path, Service, QDBusConnection::systemBus());
-    // Relative, so that the time the user takes to grant permission does not count.
-    const QDBusReply<void> reply = timedate.call(QStringLiteral("SetTime"), QVariant::fromValue(usec), true, true);
-    if (!reply.isValid()) {
-        if (error)
-            *error = reply.error().message();
-        return false;
-    }
-    return true;
+    timedate.setTimeout(BusTimeoutMs);
+    // Relative, so that the time the user takes to grant permission does not count; interactive, so
+    // that the desktop asks for it.
+    const QDBusPendingCall call = timedate.asyncCall(QStringLiteral("SetTime"), QVariant::fromValue(usec), true, true);
+    auto* watcher = new QDBusPendingCallWatcher(call);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [answer = std::move(answer)](QDBusPendingCallWatcher* finished) {
+                         const QDBusPendingReply<> reply = *finished;
+                         answer(!reply.isError(), reply.isError() ? reply.error().message() : QString());
+                         finished->deleteLater();
+                     });
 }
 
 bool DesktopClockSetter::SetLocalTime(const QDateTime& moment, QString* error)
@@ -47,5 +60,46 @@ bool DesktopClockSetter::SetLocalTime(const QDateTime& moment, QString* error)
             *error = QStringLiteral("Die Uhr wird automatisch abgeglichen.");
         return false;
     }
-    return m_service.MoveClock(m_local.Now().msecsTo(moment) * 1000, error);
+
+    // What the answer finds: this call waiting for it, or nobody any more (then a yes is late).
+    struct Pending
+    {
+        bool waiting = true;
+        QEventLoop* loop = nullptr;
+        bool answered = false;
+        bool set = false;
+        QString reason;
+    };
+    auto pending = std::make_shared<Pending>();
+    m_service.MoveClock(m_local.Now().msecsTo(moment) * 1000, [this, pending](bool set, const QString& reason) {
+        if (!pending->waiting) {
+            if (set && m_lateSet)
+                m_lateSet();
+            return;
+        }
+        pending->answered = true;
+        pending->set = set;
+        pending->reason = reason;
+        if (pending->loop)
+            pending->loop->quit();
+    });
+    if (!pending->answered) {
+        QEventLoop loop;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timeout.start(m_answerTimeoutMs);
+        pending->loop = &loop;
+        loop.exec();
+        pending->loop = nullptr;
+    }
+    pending->waiting = false;
+    if (!pending->answered) {
+        if (error)
+            *error = QStringLiteral("Die Änderung der Uhrzeit wurde nicht rechtzeitig bestätigt.");
+        return false;
+    }
+    if (!pending->set && error)
+        *error = pending->reason;
+    return pending->set;
 }

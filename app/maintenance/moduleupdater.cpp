@@ -13,7 +13,11 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTimer>
 #include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -21,15 +25,6 @@ namespace {
 
 constexpr int MaxRedirections = 3;
 const QString ErrorCaption = QStringLiteral("Fehler");
-
-QString decodePage(const QByteArray& page)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(page);
-    if (!utf8.hasError())
-        return text;
-    return FromWin1252(std::string_view(page.constData(), static_cast<size_t>(page.size())));
-}
 
 QString decodeEntities(QString text)
 {
@@ -85,18 +80,46 @@ std::optional<QList<qint64>> versionParts(const QString& version)
     return parts;
 }
 
-// A rename, or a copy when the rename fails (which leaves the source in place).
-bool moveOrCopyFile(const QString& from, const QString& to)
+constexpr int BusyRetryMs = 250;
+
+// Puts `from` in the place of `to` in one step (a rename replaces the file atomically); where the
+// rename fails, a copy beside `to` is renamed over it, which leaves `from` in place.
+bool replaceFile(const QString& from, const QString& to)
 {
-    return QFile::rename(from, to) || QFile::copy(from, to);
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    const QString copy = to + QLatin1String(".new");
+    QFile::remove(copy);
+    if (!QFile::copy(from, copy))
+        return false;
+    if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    QFile::remove(copy);
+    return false;
+}
+
+// A second name for the file (a hard link), or a copy where no link can be made.
+bool keepCopy(const QString& from, const QString& to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ||
+           QFile::copy(from, to);
 }
 
 } // namespace
 
+QString DecodeUpdatePage(const QByteArray& page)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(page);
+    if (!utf8.hasError())
+        return text;
+    return FromWin1252(std::string_view(page.constData(), static_cast<size_t>(page.size())));
+}
+
 UpdateInfo ParseUpdateInfo(const QByteArray& page)
 {
     UpdateInfo info;
-    const QString text = decodePage(page);
+    const QString text = DecodeUpdatePage(page);
     static const QRegularExpression meta(QStringLiteral("<meta\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
     struct Field
     {
@@ -215,6 +238,11 @@ void TModuleUpdater::Stop()
         m_reply->abort();
 }
 
+QString TModuleUpdater::DownloadPath() const
+{
+    return m_module.Path() + QLatin1String(".download");
+}
+
 bool TModuleUpdater::sameOrigin(const QUrl& url) const
 {
     return url.isValid() && url.scheme() == m_infoUrl.scheme() &&
@@ -274,20 +302,18 @@ void TModuleUpdater::infoArrived(QNetworkReply* reply, int redirections)
 void TModuleUpdater::download(const UpdateInfo& info)
 {
     const QUrl source = m_infoUrl.resolved(QUrl(info.download));
-    QString name = PlainClientFileName(info.clientSideName);
-    if (name.isEmpty())
-        name = PlainClientFileName(source.fileName());
-    // The download must never land on the module in use: it is moved there only after the checks.
-    const QString modulePath = m_module.Path();
-    const QString moduleName = QFileInfo(modulePath).fileName();
-    if (name.isEmpty() || name == moduleName || name == moduleName + QLatin1String(".old"))
-        name = moduleName + QLatin1String(".download");
-    const QString target = QFileInfo(modulePath).dir().filePath(name);
+    // The page's name is only shown; the file written is always the same one.
+    QString shown = PlainClientFileName(info.clientSideName);
+    if (shown.isEmpty())
+        shown = PlainClientFileName(source.fileName());
+    if (shown.isEmpty())
+        shown = QFileInfo(m_module.Path()).fileName();
+    const QString target = DownloadPath();
     if (!sameOrigin(source)) {
         downloadFailed();
         return;
     }
-    emit Status(QStringLiteral("Lade %1").arg(name));
+    emit Status(QStringLiteral("Lade %1").arg(shown));
     emit Progress(100, 0);
     m_reply = m_network->get(QNetworkRequest(source));
     QNetworkReply* reply = m_reply;
@@ -336,7 +362,23 @@ void TModuleUpdater::downloadArrived(QNetworkReply* reply, const UpdateInfo& inf
         downloadFailed();
         return;
     }
-    InstallDownloaded(target);
+    installWhenFree(target);
+}
+
+void TModuleUpdater::installWhenFree(const QString& downloaded)
+{
+    if (m_stopped) {
+        QFile::remove(downloaded);
+        finish();
+        return;
+    }
+    if (m_module.InCall()) {
+        // A search, refresh or category update is inside the module: it is replaced after that.
+        emit Status(QStringLiteral("Warte, bis der laufende Vorgang beendet ist..."));
+        QTimer::singleShot(BusyRetryMs, this, [this, downloaded] { installWhenFree(downloaded); });
+        return;
+    }
+    InstallDownloaded(downloaded);
     finish();
 }
 
@@ -363,6 +405,10 @@ bool TModuleUpdater::InstallDownloaded(const QString& downloaded)
         emit Status(QStringLiteral("Fehler: Datei nicht gefunden!"));
         return false;
     }
+    if (m_module.InCall()) {
+        emit Status(QStringLiteral("Warte, bis der laufende Vorgang beendet ist..."));
+        return false;
+    }
     emit Status(QStringLiteral("Download abgeschlossen"));
     const QString target = m_module.Path();
     const QString moduleName = QFileInfo(target).fileName();
@@ -385,29 +431,30 @@ bool TModuleUpdater::InstallDownloaded(const QString& downloaded)
         return false;
     }
 
-    // The old file is set aside, not deleted, until the new one has loaded.
+    // The old file stays under a second name until the new one has loaded; the module file itself
+    // is replaced in one step, so whoever looks for it (a crash, Klaxira starting) finds one.
     const QString backup = target + QLatin1String(".old");
     QFile::remove(backup);
     const bool hadOld = QFileInfo::exists(target);
-    auto restore = [&] {
-        m_module.Unload();
-        if (hadOld) {
-            QFile::remove(target);
-            QFile::rename(backup, target);
-        }
+    auto refuse = [&] {
         m_module.Load();
         ShowMessage(MessageIcon::Error, ErrorCaption, cannotRegister);
         return false;
     };
-    if (hadOld && !QFile::rename(target, backup)) {
-        m_module.Load();
-        ShowMessage(MessageIcon::Error, ErrorCaption, cannotRegister);
-        return false;
+    if (hadOld && !keepCopy(target, backup))
+        return refuse();
+    if (!replaceFile(downloaded, target)) {
+        QFile::remove(backup);
+        return refuse();
     }
-    if (!moveOrCopyFile(downloaded, target))
-        return restore();
-    if (!m_module.Load() || !m_module.ResolveSymbol("GetVersion"))
-        return restore();
+    if (!m_module.Load() || !m_module.ResolveSymbol("GetVersion")) {
+        m_module.Unload();
+        if (hadOld)
+            replaceFile(backup, target);
+        else
+            QFile::remove(target);
+        return refuse();
+    }
     QFile::remove(backup);
     emit Status(QStringLiteral("Aktualisierung erfolgreich abgeschlossen"));
     emit ModuleReplaced();

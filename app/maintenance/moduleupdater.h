@@ -17,7 +17,7 @@ struct UpdateInfo
 {
     QString product;        // mxProduct
     QString version;        // mxVersion
-    QString clientSideName; // mxClientSideName: the file name to save the download under
+    QString clientSideName; // mxClientSideName: the file name the maker gives (shown, never used to save)
     QString download;       // mxDownload
     QString redirection;    // mxRedirection: another information page to read instead
     QString runParameters;  // mxRunParameters (never used: the download is never run)
@@ -26,8 +26,12 @@ struct UpdateInfo
     QString signature;      // mxSignature: base64 Ed25519 signature of version + "\n" + module bytes
 };
 
+// The text of an information page: Windows-1252 unless it is valid UTF-8. The reader and the
+// confirmation window both take the page this way.
+QString DecodeUpdatePage(const QByteArray& page);
+
 // Reads the META elements of an information page (names without regard to case; the first of a
-// name wins). The page is Windows-1252 unless it is valid UTF-8.
+// name wins).
 UpdateInfo ParseUpdateInfo(const QByteArray& page);
 
 // Compares two versions as numbers ("106" > "105", "1.10" > "1.9"). Nothing when either is no
@@ -48,6 +52,13 @@ bool VerifyModuleSignature(const QString& publicKeyBase64, const QString& versio
 // only with a valid signature, and replaces the loaded module while the program runs (unload,
 // replace, load), keeping the old one on any failure. Texts for the status line come as Status;
 // error boxes go through the message service.
+//
+// The download always lands in the module's directory as "<module>.download", whatever name the
+// page gives: the page is read over plain http and must not choose a file of the user's. The swap
+// is atomic: the old module is kept as "<module>.old" by a hard link (or a copy) and the checked
+// download is renamed over the module in one step, so the module file exists at every moment.
+// While a module call runs (a search, a refresh, the category update) the module is not unloaded:
+// a finished download waits until the call has returned.
 class TModuleUpdater final : public QObject
 {
     Q_OBJECT
@@ -77,8 +88,11 @@ public:
     bool IsRunning() const { return m_running; }
 
     // Replaces the module by the downloaded file (the step after the download); public for the
-    // dialog's tests. True when the new module is in use.
+    // dialog's tests. True when the new module is in use. Refused (false, the module untouched)
+    // while a module call runs.
     bool InstallDownloaded(const QString& downloaded);
+    // Where a download is kept until it is checked and installed.
+    QString DownloadPath() const;
 
 signals:
     void Status(const QString& text);
@@ -95,6 +109,7 @@ private:
     void download(const UpdateInfo& info);
     void downloadArrived(QNetworkReply* reply, const UpdateInfo& info, const QString& target);
     void downloadFailed();
+    void installWhenFree(const QString& downloaded);
     void finish();
     bool sameOrigin(const QUrl& url) const;
 

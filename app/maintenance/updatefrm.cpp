@@ -38,8 +38,9 @@ bool confirmUpdate(QWidget* parent, const QByteArray& page, SettingsFile& settin
     auto* layout = new QVBoxLayout(&dialog);
     auto* text = new QTextBrowser(&dialog);
     text->setOpenLinks(false);
-    // Shown as text with its markup: nothing of the page is fetched or run.
-    text->setHtml(QString::fromUtf8(page));
+    // Shown as text with its markup: nothing of the page is fetched or run. Decoded as the reader
+    // decodes it, so the maker's umlauts read the same here.
+    text->setHtml(DecodeUpdatePage(page));
     layout->addWidget(text);
     auto* future = new QCheckBox(QStringLiteral("C&heck for updates in the future"), &dialog);
     future->setChecked(settings.Get(KorKeys::CheckUpdateDays) > 0);
@@ -222,8 +223,17 @@ void TUpdateFrm::CatBtnClick()
         RunCategoryUpdate();
 }
 
+void TUpdateFrm::setModuleWorkRunning(bool running)
+{
+    // While the module works, the dialog's events keep running: nothing may start a second module
+    // call or swap the module under the running one. The category button stays as its cancel.
+    Button1->setEnabled(!running);
+    TimeBtn->setEnabled(!running);
+}
+
 void TUpdateFrm::RunCategoryUpdate()
 {
+    setModuleWorkRunning(true);
     CatBtn->setText(QStringLiteral("Abbrechen"));
     ModuleCategorySource source(m_module);
     // The maker's forum lives beside the update page.
@@ -231,15 +241,20 @@ void TUpdateFrm::RunCategoryUpdate()
     const QString forum = info.isValid() ? info.resolved(QUrl(QStringLiteral("/forum/"))).toString() : QString();
     m_categoryUpdate->Run(source, m_categories, forum);
     CatBtn->setText(QStringLiteral("Kategorien"));
+    setModuleWorkRunning(false);
     emit CategoriesUpdated();
 }
 
 void TUpdateFrm::TimeBtnClick()
 {
+    setModuleWorkRunning(true);
+    CatBtn->setEnabled(false);
     if (auto setTime = VINDARO_RESOLVE(m_module, SetEbayTime))
         setTime();
     else
         ShowError(m_module.LastError());
+    CatBtn->setEnabled(true);
+    setModuleWorkRunning(false);
     showSiteTime();
 }
 

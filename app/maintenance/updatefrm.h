@@ -59,6 +59,7 @@ private:
     void TimeBtnClick();
     void ClearTimeBtnClick();
     void showSiteTime();
+    void setModuleWorkRunning(bool running);
     QString moduleText(unsigned index);
 
     TTestPlugIn& m_module;

@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "icons.h"
 #include "benchmarkhooks.h"
+#include "categoryupdate.h"
 #include "messagebox.h"
 #include "programdirectory.h"
 #include "secretstore.h"
@@ -42,6 +43,18 @@ int main(int argc, char* argv[])
     if (qtGerman.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtGerman);
+
+    // The demo's catalogue without a window: kor --update-categories (messages on standard error).
+    if (QCoreApplication::arguments().contains(QStringLiteral("--update-categories"))) {
+        StderrMessageSink errors;
+        SystemClock clock;
+        HostServices::Install(&errors, &clock, nullptr);
+        const int result = dirs ? RunCategoryUpdateWithoutWindow(dirs->user) : 1;
+        if (!dirs)
+            ShowError(reason);
+        HostServices::Uninstall();
+        return result;
+    }
 
     MessageBoxSink messages;
     SystemClock clock;

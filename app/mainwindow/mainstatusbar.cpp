@@ -47,6 +47,16 @@ void TMainStatusBar::ShowStatus(const QString& text)
     m_message->setText(QStringLiteral(" ") + text);
 }
 
+void TMainStatusBar::ShowNotice(const QString& text)
+{
+    m_bar->showMessage(QStringLiteral(" ") + text, NoticeMs);
+}
+
+QString TMainStatusBar::NoticeText() const
+{
+    return m_bar->currentMessage().trimmed();
+}
+
 QString TMainStatusBar::StatusText() const
 {
     return m_message->text();

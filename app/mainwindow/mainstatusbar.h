@@ -25,6 +25,10 @@ public:
 
     void ShowStatus(const QString& text);
     QString StatusText() const;
+    // A notice over the panels for a while (NoticeMs); the message panel keeps its line below it.
+    void ShowNotice(const QString& text);
+    QString NoticeText() const;
+    static constexpr int NoticeMs = 20000;
     // The hint under the mouse changed (empty: none).
     void SetHint(const QString& hint);
     // Shows the hint, or else the tab's line, or nothing.

@@ -207,6 +207,9 @@ bool Tmainfrm::StartUp()
     // 6. Top-level categories.
     if (!m_reference->LoadTopCategories(m_store->Categories()))
         ShowError(m_store->Categories().LastError());
+    // Before the first category update the catalogue is empty: the status bar says so once, where
+    // a box per number would interrupt the first search.
+    m_store->Categories().SetNotLoadedNotice([this](const QString& text) { ShowNotice(text); });
 
     // 7. Placement.
     restorePlacement();
@@ -524,6 +527,16 @@ void Tmainfrm::RefreshStatusLine()
     m_statusBar->Refresh();
 }
 
+void Tmainfrm::ShowNotice(const QString& text)
+{
+    m_statusBar->ShowNotice(text);
+}
+
+QString Tmainfrm::NoticeText() const
+{
+    return m_statusBar->NoticeText();
+}
+
 QString Tmainfrm::StatusText() const
 {
     return m_statusBar->StatusText();
@@ -619,6 +632,8 @@ void Tmainfrm::UpdateActions()
     const bool idle = !m_siteRequestRunning;
     a.cbPage->setEnabled(idle && a.cbPage->count() > 0);
     a.FavsMenu->setEnabled(idle);
+    // The update centre may swap the module: not while a module call works in a nested loop.
+    a.FindUpdateCmd->setEnabled(idle);
     m_secPanel->UpdateActions();
     if (m_browserCommands)
         m_browserCommands->UpdateActions();

@@ -107,6 +107,9 @@ public:
     QString TheURL(unsigned index);
 
     void ShowStatus(const QString& text);
+    // Shows a notice over the status bar's panels for a while (the tab's line comes back after it).
+    void ShowNotice(const QString& text);
+    QString NoticeText() const;
     // The hint under the mouse, or else the active tab's line (or nothing outside the articles view).
     void RefreshStatusLine();
     QString StatusText() const;

@@ -43,13 +43,17 @@ void MainWindowHost::UpdateExpiredCount()
 {
     m_window.UpdateExpiredCount();
 }
-void* MainWindowHost::ModuleExport(const char* name)
+TTestPlugIn& MainWindowHost::Module()
 {
-    return m_window.ModuleExport(name);
+    return m_window.Module();
 }
 void MainWindowHost::SetSearchCommandsEnabled(bool enabled)
 {
     m_window.SetSearchCommandsEnabled(enabled);
+}
+bool MainWindowHost::SiteRequestRunning()
+{
+    return m_window.SiteRequestRunning();
 }
 void MainWindowHost::ShowArticlesView()
 {
@@ -75,10 +79,6 @@ ICurrencyTable& MainWindowHost::Currencies()
 {
     return m_window.Reference().Currencies();
 }
-TTestPlugIn& MainWindowHost::Module()
-{
-    return m_window.Module();
-}
 ReferenceData& MainWindowHost::ReferenceTables()
 {
     return m_window.Reference();
@@ -90,10 +90,6 @@ void MainWindowHost::AddStatusPanel(QWidget* panel)
 void MainWindowHost::RemovePanelsAfterThird()
 {
     m_window.RemovePanelsAfterThird();
-}
-bool MainWindowHost::SiteRequestRunning()
-{
-    return m_window.SiteRequestRunning();
 }
 QWidget* MainWindowHost::Window()
 {

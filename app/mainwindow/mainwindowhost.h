@@ -22,8 +22,9 @@ public:
     QColor NoTimeColor() override;
     void UpdateExpiredCount() override;
 
-    void* ModuleExport(const char* name) override;
+    TTestPlugIn& Module() override;
     void SetSearchCommandsEnabled(bool enabled) override;
+    bool SiteRequestRunning() override;
     void ShowArticlesView() override;
     bool ArticlesViewShown() override;
     void ShowStatus(const QString& text) override;
@@ -31,11 +32,9 @@ public:
     const ColumnLayout& ColumnTemplate() override;
     ICurrencyTable& Currencies() override;
 
-    TTestPlugIn& Module() override;
     ReferenceData& ReferenceTables() override;
     void AddStatusPanel(QWidget* panel) override;
     void RemovePanelsAfterThird() override;
-    bool SiteRequestRunning() override;
     QWidget* Window() override;
 
 private:

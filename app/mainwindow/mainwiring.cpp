@@ -198,7 +198,10 @@ void Tmainfrm::wireAnalysis()
                                          },
                                          [this](const QString& topic) { ShowHelp(topic); }, m_programDir};
     m_analysis = new TAnalysisCommands(std::move(services), this);
+    // Export works from any view and needs nothing marked: on from now on (an earlier update of
+    // the commands switched it off while it was pending).
     m_pendingActions.removeAll(m_actions->ExportCmd);
+    m_actions->ExportCmd->setEnabled(true);
 }
 
 void Tmainfrm::wireStoredViews()

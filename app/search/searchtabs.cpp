@@ -9,6 +9,7 @@
 #include "resultrows.h"
 #include "resulttable.h"
 #include "services.h"
+#include "testplugin.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -241,8 +242,10 @@ bool TSearchTabs::runSearch(bool reuse, const std::optional<TFindInfo>& given)
 
     // Without the module no tab is made: nothing would fill it.
     const bool seller = !info.Seller.isEmpty();
-    if (!m_host.ModuleExport(seller ? "SearchEbaySellerPnt" : "SearchEbayPnt"))
+    if (!m_host.Module().ResolveSymbol(seller ? "SearchEbaySellerPnt" : "SearchEbayPnt")) {
+        ShowError(m_host.Module().LastError());
         return false;
+    }
 
     int index = ActiveIndex();
     TArticleTab* tab = reuse ? ActiveTab() : nullptr;
@@ -298,18 +301,22 @@ bool TSearchTabs::request(TArticleTab& tab, TFindInfo& info, int skip, bool sell
     TDbReturning* variable = &holder;
     const std::string query = ToWin1252(EncodeQueryText(info.SearchText, QStringLiteral("+")));
     if (seller) {
-        auto search = reinterpret_cast<decltype(&::SearchEbaySellerPnt)>(m_host.ModuleExport("SearchEbaySellerPnt"));
-        if (!search)
+        const auto search = VINDARO_RESOLVE(m_host.Module(), SearchEbaySellerPnt);
+        if (!search) {
+            ShowError(m_host.Module().LastError());
             return false;
+        }
         std::string token;
         search(token, variable, &m_host.Currencies(), query.c_str(), info.SearchDesc ? 1 : 0,
                ToWin1252(info.Seller).c_str(), info.SearchType);
         info.SellerToken = FromWin1252(token);
         info.PageSize = 50;
     } else {
-        auto search = reinterpret_cast<decltype(&::SearchEbayPnt)>(m_host.ModuleExport("SearchEbayPnt"));
-        if (!search)
+        const auto search = VINDARO_RESOLVE(m_host.Module(), SearchEbayPnt);
+        if (!search) {
+            ShowError(m_host.Module().LastError());
             return false;
+        }
         search(variable, &m_host.Currencies(), query.c_str(), info.SearchDesc ? 1 : 0, ToWin1252(info.Category).c_str(),
                skip, info.ArticleMode, ToWin1252(info.Exclude).c_str(), ToWin1252(info.MinPrice).c_str(),
                ToWin1252(info.MaxPrice).c_str(), info.SearchType, ToWin1252(info.Region).c_str(),
@@ -419,6 +426,10 @@ void TSearchTabs::showPagingOf(int index)
 
 void TSearchTabs::CloseActiveTab()
 {
+    // A search or refresh works on a tab's rows from inside a nested event loop: no tab goes
+    // while it runs (the commands are disabled; this covers the double click on a tab too).
+    if (m_host.SiteRequestRunning())
+        return;
     const int index = ActiveIndex();
     if (index < 0)
         return;
@@ -444,6 +455,8 @@ void TSearchTabs::CloseActiveTab()
 
 void TSearchTabs::CloseAllTabs()
 {
+    if (m_host.SiteRequestRunning())
+        return;
     {
         const QSignalBlocker blocker(&m_pages);
         for (int index = TabCount() - 1; index >= 0; --index)
@@ -501,12 +514,14 @@ void TSearchTabs::UpdateActions(bool siteRequestRunning)
     const bool articles = m_host.ArticlesViewShown();
     TArticleTab* tab = ActiveTab();
     const bool rows = tab && tab->Grid().RowCount() > 0;
-    for (QAction* action : {a.AuctionsRemoveCmd, a.InvertSelCmd, a.SelectAllCmd})
+    for (QAction* action : {a.InvertSelCmd, a.SelectAllCmd})
         action->setEnabled(articles && rows);
+    // Rows and tabs a running search or refresh writes into stay until it has returned.
+    a.AuctionsRemoveCmd->setEnabled(articles && rows && !siteRequestRunning);
     a.ArticleDisplayCmd->setEnabled(ActiveGrid() && rows);
     a.ArticleDisplayExtraCmd->setEnabled(ActiveGrid() && rows);
-    a.FindCloseSearchCmd->setEnabled(articles && TabCount() > 0);
-    a.FindCloseAllCmd->setEnabled(articles && TabCount() > 0);
+    a.FindCloseSearchCmd->setEnabled(articles && TabCount() > 0 && !siteRequestRunning);
+    a.FindCloseAllCmd->setEnabled(articles && TabCount() > 0 && !siteRequestRunning);
     a.FindNewSearchCmd->setEnabled(m_dialog && !siteRequestRunning);
     a.FindCloseAndSearchCmd->setEnabled(m_dialog && !siteRequestRunning);
 }

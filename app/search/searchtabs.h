@@ -18,15 +18,18 @@ class QMenu;
 class QTabWidget;
 class TArticleGrid;
 class TArticleTab;
+class TTestPlugIn;
 
 // What the search tabs need of the main window beyond the article tabs' services.
 class ISearchHost : public IArticleHost
 {
 public:
-    // Looks an export of the site module up right before the call; null after the failure was shown.
-    virtual void* ModuleExport(const char* name) = 0;
+    // The site module's holder: every export is looked up right before its call.
+    virtual TTestPlugIn& Module() = 0;
     // The busy lock (SetSearchCommandsEnabled).
     virtual void SetSearchCommandsEnabled(bool enabled) = 0;
+    // Whether the busy lock is on: site work runs on one of the tabs' rows.
+    virtual bool SiteRequestRunning() = 0;
     virtual void ShowArticlesView() = 0;
     virtual bool ArticlesViewShown() = 0;
     virtual void ShowStatus(const QString& text) = 0;

@@ -148,8 +148,11 @@ void TSavefrm::loadPlacement()
             move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         return;
     }
-    resize(QSize(m_settings->Get(SaveKeys::Width), m_settings->Get(SaveKeys::Height)).expandedTo(MinimumSize));
-    move(m_settings->Get(SaveKeys::Left), m_settings->Get(SaveKeys::Top));
+    // The values are the dialog's normal geometry without its frame, as savePlacement writes them;
+    // setGeometry takes the same notion (move() would place the frame there, one frame further on
+    // at every opening).
+    setGeometry(QRect(QPoint(m_settings->Get(SaveKeys::Left), m_settings->Get(SaveKeys::Top)),
+                      QSize(m_settings->Get(SaveKeys::Width), m_settings->Get(SaveKeys::Height)).expandedTo(MinimumSize)));
     if (m_settings->Get(SaveKeys::WinState) == Maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -55,8 +55,8 @@ SecPanel::SecPanel(Services services, QWidget* parent) : QWidget(parent), m_serv
                               QStringLiteral("Die Artikel der markierten Sektion aktualisieren"));
     SecUpdateNonCurrent =
         makeAction("SecUpdateNonCurrent", QStringLiteral("Diese unvollständigen Artikel aktualisieren"),
-                   QStringLiteral("Die unvollständigen, abgelaufenen Artikel der markierten Sektion "
-                                  "aktualisieren"));
+                   QStringLiteral("Die unvollständig gespeicherten Artikel, die abgelaufen sind, dieser "
+                                  "markierten Sektion aktualisieren"));
     ReReadSectionsCmd = makeAction("ReReadSectionsCmd", QStringLiteral("Sektionen neu laden"),
                                    QStringLiteral("Die Liste der Sektionen neu laden"));
     EditSectionsCmd = makeAction("EditSectionsCmd", QStringLiteral("Bearbeiten"), QString());

@@ -200,10 +200,11 @@ void TStoredCommands::EditNoteCmdExecute()
     request.multiLine = true;
     request.picture = tab->Panel().NoteButton()->icon();
     request.inputHeight = 200;
+    request.maxLength = 255;
     const std::optional<QString> typed = AskInput(m_host.Window(), request);
     if (!typed)
         return;
-    // The note column holds at most 255 characters, as the box allows.
+    // The note column holds at most 255 characters; the box takes no more.
     const QString note = typed->left(255);
     if (note == old)
         return;

@@ -17,6 +17,7 @@ const QString SetMpidSql = QStringLiteral("UPDATE Categories SET mpid = ? WHERE 
 const QString UpdateSql = QStringLiteral("UPDATE Categories SET name = ?, ppid = ?, mpid = ? WHERE id = ?");
 const QString InsertSql = QStringLiteral("INSERT INTO Categories (id, name, ppid, mpid) VALUES (?, ?, ?, ?)");
 const QString DeleteTopLevelSql = QStringLiteral("DELETE FROM Categories WHERE ppid = 0");
+const QString AnySql = QStringLiteral("SELECT 1 FROM Categories LIMIT 1");
 
 CategoryRow readCategory(const QSqlQuery& query, int id, int name, int ppid, int mpid)
 {
@@ -59,6 +60,15 @@ std::optional<CategoryRow> CategoryTable::Category(qint64 id)
     if (!found || found->isEmpty())
         return std::nullopt;
     return found->first();
+}
+
+std::optional<bool> CategoryTable::Empty()
+{
+    QSqlQuery* query = m_db.Run(AnySql);
+    if (!query)
+        return std::nullopt;
+    StoreDatabase::Finished done(query);
+    return !query->next();
 }
 
 std::optional<QList<CategoryRow>> CategoryTable::CategoriesOf(qint64 mpid)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 
 class StoreDatabase;
 
@@ -46,8 +49,26 @@ public:
     // Removes every top-level row; the update writes each anew with its list.
     bool DeleteTopLevel();
 
+    // --- telling the user about numbers without a path, once per run ---
+    // Whether the catalogue holds no category at all (a new installation before its first update).
+    std::optional<bool> Empty();
+    // True the first time a number is asked about in this run.
+    bool FirstMissing(const QString& number) { return !std::exchange(m_toldMissing[number], true); }
+    // True the first time the empty catalogue is asked about in this run.
+    bool FirstNotLoaded() { return !std::exchange(m_toldNotLoaded, true); }
+    // Where the empty catalogue is told (the main window's status line); unset, nothing is told.
+    void SetNotLoadedNotice(std::function<void(const QString&)> notice) { m_notLoadedNotice = std::move(notice); }
+    void TellNotLoaded(const QString& text) const
+    {
+        if (m_notLoadedNotice)
+            m_notLoadedNotice(text);
+    }
+
 private:
     std::optional<QList<CategoryRow>> rows(const QString& sql, const QVariantList& values);
 
     StoreDatabase& m_db;
+    QHash<QString, bool> m_toldMissing;
+    bool m_toldNotLoaded = false;
+    std::function<void(const QString&)> m_notLoadedNotice;
 };

@@ -48,7 +48,7 @@ const RegionMemData::Row* RegionMemData::At(int row) const
 
 bool ReferenceData::LoadCurrencies(TTestPlugIn& plugin)
 {
-    auto* read = VINDARO_RESOLVE(plugin, ReadCurrPnt);
+    const auto read = VINDARO_RESOLVE(plugin, ReadCurrPnt);
     if (!read)
         return false;
     m_currencies.Clear();
@@ -60,7 +60,7 @@ bool ReferenceData::LoadRegions(TTestPlugIn& plugin)
 {
     if (m_regions.RowCount() > 0)
         return true;
-    auto* read = VINDARO_RESOLVE(plugin, ReadRegionsPnt);
+    const auto read = VINDARO_RESOLVE(plugin, ReadRegionsPnt);
     if (!read)
         return false;
     read(&m_regions);
@@ -224,14 +224,29 @@ QString CategoryPath(CategoryTable& categories, const QString& number, bool warn
         if (unknown)
             *unknown = true;
         if (warn)
-            ShowMessage(MessageIcon::Warning, QStringLiteral("Kategorienstruktur veraltet"),
-                        QStringLiteral("Für die Kategorie \"%1\" konnte kein Pfad gefunden werden. Bitte aktualisiere "
-                                       "die Kategorien. Sollte das Problem weiterhin bestehen, sende diese Nummer bitte "
-                                       "an den Autor. Danke.")
-                            .arg(number));
+            TellMissingCategoryPath(categories, number);
         return number;
     }
     return path;
+}
+
+void TellMissingCategoryPath(CategoryTable& categories, const QString& number)
+{
+    // A new installation has no catalogue yet: every number would ask for an update in a box, in
+    // the middle of the first search. The status line says it once instead.
+    const std::optional<bool> empty = categories.Empty();
+    if (empty && *empty) {
+        if (categories.FirstNotLoaded())
+            categories.TellNotLoaded(CategoriesNotLoadedText);
+        return;
+    }
+    if (!categories.FirstMissing(number))
+        return;
+    ShowMessage(MessageIcon::Warning, QStringLiteral("Kategorienstruktur veraltet"),
+                QStringLiteral("Für die Kategorie \"%1\" konnte kein Pfad gefunden werden. Bitte aktualisiere "
+                               "die Kategorien. Sollte das Problem weiterhin bestehen, sende diese Nummer bitte "
+                               "an den Autor. Danke.")
+                    .arg(number));
 }
 
 // --- search text ----------------------------------------------------------------------------------

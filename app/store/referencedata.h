@@ -130,12 +130,22 @@ private:
 
 // The path of a category, "Top > Mitte > Blatt", from the catalogue: parents are put in front up to
 // a top-level category or a parent that is missing. A category the site dropped reads
-// "Blatt (gelöscht)". A number without a row shows the warning "Kategorienstruktur veraltet"
-// through the message service and gives the number itself; an empty number gives an empty text.
+// "Blatt (gelöscht)". A number without a row gives the number itself and is told as
+// TellMissingCategoryPath says; an empty number gives an empty text.
 QString CategoryPath(CategoryTable& categories, const QString& number);
-// The same for long runs over many rows (the export): the warning only when `warn` is true; `unknown`
+// The same for long runs over many rows (the export): told only when `warn` is true; `unknown`
 // (when given) tells whether the number had no row, so the caller can warn once per run.
 QString CategoryPath(CategoryTable& categories, const QString& number, bool warn, bool* unknown);
+
+// What the status line says once when the catalogue is empty.
+inline const QString CategoriesNotLoadedText =
+    QStringLiteral("Die Kategorien sind noch nicht geladen, deshalb stehen statt der Kategoriepfade nur Nummern da. "
+                   "Du kannst sie im Update-Center mit \"Kategorien\" laden.");
+
+// Tells the user that a category number has no path: with an empty catalogue once per run through
+// the catalogue's notice (no box); otherwise the warning "Kategorienstruktur veraltet" once per
+// number and run.
+void TellMissingCategoryPath(CategoryTable& categories, const QString& number);
 
 // Puts text into a site address: A-Z, a-z, 0-9, "-", "." and "_" stay; a blank becomes
 // `blankReplacement`; every other character becomes "%" and its Windows-1252 code in two upper-case

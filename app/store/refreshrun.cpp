@@ -97,7 +97,7 @@ void RefreshRun::failed(const QString& text)
 RefreshRun::Call RefreshRun::readArticle(const QString& id, ArticleValues& values)
 {
     // Looked up before every call: the update centre may replace the module between two articles.
-    auto* update = VINDARO_RESOLVE(m_module, UpdEbayArticlePnt);
+    const auto update = VINDARO_RESOLVE(m_module, UpdEbayArticlePnt);
     if (!update) {
         failed(m_module.LastError());
         return Call::Failed;

@@ -1,6 +1,9 @@
 // Klaxira's window, settings dialog and single-instance guard, on a temporary program directory
 // with a database of watched articles and a fake clock.
 #include "alarmkeys.h"
+#include "siteclock.h"
+#include "settings.h"
+#include "alarmtray.h"
 #include "alarmwindow.h"
 #include "autostart.h"
 #include "fakeservices.h"
@@ -18,6 +21,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -74,6 +80,7 @@ private:
         TempProgramDir dir;
         int sounds = 0;
         QStringList notifications;
+        bool notificationsShown = true; // false: no notification service takes them
         QList<QUrl> opened;
 
         QString db() const { return dir.File(QStringLiteral("db.sqlite")); }
@@ -98,7 +105,7 @@ private:
             };
             s.notify = [this](const QString& summary, const QString&) {
                 notifications << summary;
-                return true;
+                return notificationsShown;
             };
             s.openUrl = [this](const QUrl& url) {
                 opened << url;
@@ -182,11 +189,15 @@ private slots:
         QTest::addColumn<bool>("blinking");
         QTest::addColumn<int>("sounds");
         QTest::addColumn<int>("notifications");
-        QTest::newRow("default shows and sounds") << QString() << true << true << false << 1 << 0;
-        QTest::newRow("0 shows only") << QStringLiteral("0") << true << true << false << 0 << 0;
-        QTest::newRow("1 blinks and sounds, no window") << QStringLiteral("1") << true << false << true << 1 << 0;
-        QTest::newRow("1 without tray notifies") << QStringLiteral("1") << false << false << false << 1 << 1;
-        QTest::newRow("5 does nothing") << QStringLiteral("5") << true << false << false << 0 << 0;
+        QTest::addColumn<bool>("notificationShown"); // whether a notification service takes it
+        QTest::newRow("default shows and sounds") << QString() << true << true << false << 1 << 0 << true;
+        QTest::newRow("0 shows only") << QStringLiteral("0") << true << true << false << 0 << 0 << true;
+        QTest::newRow("1 blinks and sounds, no window") << QStringLiteral("1") << true << false << true << 1 << 0 << true;
+        QTest::newRow("1 without tray notifies") << QStringLiteral("1") << false << false << false << 1 << 1 << true;
+        // Neither a tray nor a notification: the alarm must not go unseen, the window opens.
+        QTest::newRow("1 without tray and notifications shows the window")
+            << QStringLiteral("1") << false << true << false << 1 << 1 << false;
+        QTest::newRow("5 does nothing") << QStringLiteral("5") << true << false << false << 0 << 0 << true;
     }
 
     void alarmTypeDecidesWindowBlinkSoundAndNotification()
@@ -197,7 +208,9 @@ private slots:
         QFETCH(bool, blinking);
         QFETCH(int, sounds);
         QFETCH(int, notifications);
+        QFETCH(bool, notificationShown);
         Run run;
+        run.notificationsShown = notificationShown;
         if (!type.isEmpty())
             run.dir.Write(QStringLiteral("alarm.ini"), (QStringLiteral("[Main]\nAlarmType=") + type + u'\n').toUtf8());
         run.add(1, 5 * 60);
@@ -493,6 +506,90 @@ private slots:
         QVERIFY(!TAutostart::Exists());
     }
 
+    // The measured site time lives in kor.ini, which the main program may write only after Klaxira
+    // started (its first start): Klaxira counts in it as soon as the file appears.
+    void siteTimeOfAKorIniWrittenLaterIsUsed()
+    {
+        Run run;
+        QFile::remove(run.dir.File(QStringLiteral("kor.ini")));
+        auto window = run.window();
+        QVERIFY(window->StartUp());
+        const QDateTime local = run.services.clock.Now();
+        QCOMPARE(HostServices::Clock().Now(), local);
+        SettingsFile kor(run.dir.File(QStringLiteral("kor.ini")));
+        SiteTimeOffset{-180'000, local}.Save(kor);
+        QTRY_COMPARE(HostServices::Clock().Now(), local.addSecs(-180));
+    }
+
+    // An alarm window the settings make invalid: the message, and the panel stops counting down
+    // for the article it showed.
+    void invalidAlarmWindowClearsThePanel()
+    {
+        Run run;
+        run.add(1, 5 * 60);
+        auto window = run.window();
+        QVERIFY(window->StartUp());
+        QVERIFY(window->CountdownRunning());
+        QVERIFY(!window->findChild<QLabel*>(QStringLiteral("lblTitle"))->text().isEmpty());
+        AlarmOptions options;
+        options.hours = 25;
+        window->Monitor().ApplyOptions(options, QString());
+        window->RunWatchQuery();
+        QCOMPARE(run.services.messages.LastText(), QStringLiteral("Bitte prüfe die Einstellungen bezüglich der Alarmzeit!"));
+        QVERIFY(!window->CountdownRunning());
+        QVERIFY(window->findChild<QLabel*>(QStringLiteral("lblTitle"))->text().isEmpty());
+    }
+
+    // The toolbar's pictures come from the desktop's theme, or else from our own drawings.
+    void toolbarPicturesNeverStayEmpty()
+    {
+        Run run;
+        auto window = run.window();
+        QVERIFY(window->StartUp());
+        auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("ToolBar"));
+        QVERIFY(toolbar);
+        for (QAction* action : toolbar->actions()) {
+            if (!action->isSeparator())
+                QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
+        }
+    }
+
+    // A single click on the icon runs the menu's default command (current desktops report no double
+    // clicks); a tray that reports the click and then the double click runs it once.
+    void trayIconClickRunsTheDefaultCommandOnce()
+    {
+        QMenu menu;
+        TAlarmTray tray(true, {}, &menu);
+        QSignalSpy activated(&tray, &TAlarmTray::IconActivated);
+        auto* icon = tray.findChild<QSystemTrayIcon*>(QStringLiteral("Tray"));
+        QVERIFY(icon);
+        emit icon->activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(activated.size(), 1);
+        emit icon->activated(QSystemTrayIcon::DoubleClick);
+        QCOMPARE(activated.size(), 1);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        emit icon->activated(QSystemTrayIcon::DoubleClick);
+        QCOMPARE(activated.size(), 2);
+    }
+
+    // Started before the desktop's panel: the icon comes when a notification area appears.
+    void aTrayThatAppearsLaterGetsTheIcon()
+    {
+        QMenu menu;
+        bool available = false;
+        int notified = 0;
+        TAlarmTray tray(false, [&notified](const QString&, const QString&) { return ++notified > 0; }, &menu, nullptr,
+                        [&available] { return available; });
+        QVERIFY(!tray.HasIcon());
+        tray.Alert(QStringLiteral("Klaxira - Alarm für 1 Artikel"), {QStringLiteral("Wanduhr")});
+        QCOMPARE(notified, 1);
+        available = true;
+        QTRY_VERIFY_WITH_TIMEOUT(tray.HasIcon(), 3 * TAlarmTray::TrayCheckMs);
+        tray.Alert(QStringLiteral("Klaxira - Alarm für 1 Artikel"), {QStringLiteral("Wanduhr")});
+        QVERIFY(tray.Blinking());
+        QCOMPARE(notified, 1);
+    }
+
     // --- one running copy -------------------------------------------------------------------------
 
     void aSecondInstanceWakesTheFirst()
@@ -530,6 +627,46 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(!QFileInfo::exists(empty.filePath(QStringLiteral("alarm.ini"))));
+    }
+
+    // Starts at the same moment (the desktop's autostart and a click, or two clicks): whatever the
+    // order, exactly one copy runs afterwards; the others wake it and end without touching a file.
+    void simultaneousStartsLeaveExactlyOneCopy()
+    {
+        Run run({QStringLiteral("rules.so"), QStringLiteral("db.sqlite"), QStringLiteral("alarm.wav")});
+        const QString program = run.dir.File(QStringLiteral("alarm"));
+        QVERIFY(QFile::copy(TempProgramDir::DistDir() + QStringLiteral("/alarm"), program));
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::unique_ptr<QProcess>> starts;
+            for (int i = 0; i < 3; ++i) {
+                starts.push_back(std::make_unique<QProcess>());
+                starts.back()->setProgram(program);
+            }
+            for (auto& start : starts)
+                start->start();
+            for (auto& start : starts)
+                QVERIFY(start->waitForStarted(5000));
+            const auto running = [&starts] {
+                return std::count_if(starts.begin(), starts.end(),
+                                     [](const auto& p) { return p->state() != QProcess::NotRunning; });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(running() <= 1, 20000);
+            QTest::qWait(300);
+            QCOMPARE(running(), 1);
+            for (auto& start : starts) {
+                if (start->state() == QProcess::NotRunning) {
+                    QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+                    QCOMPARE(start->exitCode(), 0);
+                }
+            }
+            // Killed, as a crash would end it: the next round finds its lock and socket left over.
+            for (auto& start : starts) {
+                if (start->state() != QProcess::NotRunning) {
+                    start->kill();
+                    QVERIFY(start->waitForFinished(5000));
+                }
+            }
+        }
     }
 };
 

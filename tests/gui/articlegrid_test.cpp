@@ -158,6 +158,41 @@ private slots:
                  QStringLiteral(" 0 Artikel insgesamt, Seite 1 von 1 (zu je 100), 3 Artikel angezeigt, 3 markiert."));
     }
 
+    // A plain click on one of several marked rows leaves that row marked alone: the panel shows it
+    // and the status line counts one mark.
+    void plainClickOnAMarkedRowShowsItAlone()
+    {
+        TArticleTab& tab = addTab(
+            {hit(QStringLiteral("1000000001")), hit(QStringLiteral("1000000002")), hit(QStringLiteral("1000000003"))});
+        TArticleGrid& grid = tab.Grid();
+        window().UpdateActions();
+        window().Actions().SelectAllCmd->trigger();
+        QCOMPARE(grid.MarkCount(), 3);
+        QVERIFY(tab.Panel().TitleText().isEmpty());
+        click(grid, 1);
+        QCOMPARE(grid.Marks(), (QList<int>{1}));
+        QCOMPARE(tab.Panel().ArticleId(), QStringLiteral("1000000002"));
+        QVERIFY(window().RemainingTimeRunning());
+        QCOMPARE(window().StatusText(),
+                 QStringLiteral(" 0 Artikel insgesamt, Seite 1 von 1 (zu je 100), 3 Artikel angezeigt, 1 markiert."));
+    }
+
+    // Sorting drops the marks; the status line says what remains instead of the old count.
+    void sortingShowsTheMarksThatRemain()
+    {
+        TArticleTab& tab = addTab(
+            {hit(QStringLiteral("1000000001")), hit(QStringLiteral("1000000002")), hit(QStringLiteral("1000000003"))});
+        TArticleGrid& grid = tab.Grid();
+        click(grid, 0);
+        click(grid, 2, Qt::ControlModifier);
+        QVERIFY(window().StatusText().endsWith(QStringLiteral(" 2 markiert.")));
+        tab.Grid().horizontalHeader()->sectionClicked(tab.Model().ColumnOfField(ArticleField::Title));
+        QCOMPARE(window().StatusText(),
+                 QStringLiteral(" 0 Artikel insgesamt, Seite 1 von 1 (zu je 100), 3 Artikel angezeigt, %1 markiert.")
+                     .arg(std::max(grid.MarkCount(), 1)));
+        QVERIFY(!window().StatusText().endsWith(QStringLiteral(" 2 markiert.")));
+    }
+
     void ctrlUnmarkingMarksFromTheAnchor()
     {
         TArticleTab& tab = addTab({hit(QStringLiteral("1000000001")), hit(QStringLiteral("1000000002")),

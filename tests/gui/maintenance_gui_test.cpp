@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -49,9 +50,18 @@ public:
     };
 
     QUrl Url() const override { return url; }
-    void FillFormField(const QString& name, const QString& value, std::function<void(bool)> done) override
+    void FillFormField(const QString& name, const QString& value, const QUrl& onlyOn,
+                       std::function<void(bool)> done) override
     {
-        done(visit(name, [&](Element& e) { e.value = value; }));
+        // As the document does it: the host and port are checked when the value is written.
+        auto write = [this, name, value, onlyOn, done] {
+            const bool away = onlyOn.isValid() && (url.host() != onlyOn.host() || url.port() != onlyOn.port());
+            done(!away && visit(name, [&](Element& e) { e.value = value; }));
+        };
+        if (deferAnswers)
+            pending.push_back(write);
+        else
+            write();
     }
     void CheckFormField(const QString& name, std::function<void(bool)> done) override
     {
@@ -85,9 +95,21 @@ public:
         return page;
     }
 
+    // Answers the scripts one at a time, as the engine does, when the test says so.
+    void AnswerPending()
+    {
+        while (!pending.empty()) {
+            const std::function<void()> next = pending.front();
+            pending.erase(pending.begin());
+            next();
+        }
+    }
+
     QUrl url;
     QList<QList<Element>> forms;
     int submitted = -1;
+    bool deferAnswers = false;
+    std::vector<std::function<void()>> pending;
 };
 
 } // namespace
@@ -174,7 +196,10 @@ private slots:
         QVERIFY(window);
         QPointer<QDialog> opened;
         connect(window.get(), &Tmainfrm::UpdateCentreOpened, this, [&](QDialog* d) { opened = d; });
-        window->UpdateActions();
+        // Not while a site request works in a nested loop: the centre could swap the module under it.
+        window->SetSearchCommandsEnabled(false);
+        QVERIFY(!window->Actions().FindUpdateCmd->isEnabled());
+        window->SetSearchCommandsEnabled(true);
         QVERIFY(window->Actions().FindUpdateCmd->isEnabled());
         window->Actions().FindUpdateCmd->trigger();
         QVERIFY(opened);
@@ -207,6 +232,44 @@ private slots:
         centre->TimeBtn->click();
         QCOMPARE(m_services->clockSetter.calls.size(), size_t(1));
         QCOMPARE(m_services->messages.LastText(), QStringLiteral("Die Systemzeit wurde erfolgreich abgeglichen."));
+        centre->reject();
+    }
+
+    // "Starten" while the category update waits for a page: the module is not swapped under the
+    // running call; the update waits until the category update has ended normally.
+    void moduleInstallWaitsForARunningCategoryUpdate()
+    {
+        auto window = makeWindow(DayNumberText(Now.addDays(-1), QLatin1Char(',')));
+        SimLauncher sim(VINDARO_SITESIM,
+                        {"--articles", "50", "--freeze-clock", "1700000000", "--fault-latency", "250", "--module-file",
+                         RULES_NEXT, "--module-version", "106"},
+                        m_dir->Path().toStdString());
+        QVERIFY2(sim.start(), sim.error().c_str());
+        QVERIFY(window->StartUp());
+        QPointer<QDialog> opened;
+        connect(window.get(), &Tmainfrm::UpdateCentreOpened, this, [&](QDialog* d) { opened = d; });
+        window->Actions().FindUpdateCmd->trigger();
+        auto* centre = qobject_cast<TUpdateFrm*>(opened.data());
+        QVERIFY(centre);
+        centre->Updater().SetPublicKey(QStringLiteral("Bze8D9LzX9W+WAtiPZA/01ZE498Ic18UoTRQjRboYZM="));
+        centre->Updater().SetConfirmation([](const UpdateInfo&, const QByteArray&) { return true; });
+        QSignalSpy replaced(&centre->Updater(), &TModuleUpdater::ModuleReplaced);
+        bool startedDuringTheUpdate = false;
+        QTimer::singleShot(400, centre, [&] {
+            startedDuringTheUpdate = centre->CatBtn->text() == QStringLiteral("Abbrechen");
+            QVERIFY(!centre->Button1->isEnabled());
+            QVERIFY(!centre->TimeBtn->isEnabled());
+            centre->Updater().Check();
+        });
+        centre->CatBtn->click();
+        QVERIFY(startedDuringTheUpdate);
+        QVERIFY(replaced.isEmpty());
+        QCOMPARE(window->Reference().TopCategoryCount(), 10);
+        QVERIFY(centre->Button1->isEnabled());
+        QVERIFY(m_services->messages.Empty());
+        QTRY_COMPARE_WITH_TIMEOUT(replaced.size(), 1, 20000);
+        QCOMPARE(centre->lblModuleVersion->text(), QStringLiteral("106"));
+        QCOMPARE(centre->lblStatus->text(), QStringLiteral("Aktualisierung erfolgreich abgeschlossen"));
         centre->reject();
     }
 
@@ -292,6 +355,34 @@ private slots:
         QVERIFY(page->visit(QStringLiteral("pass"), [](FakeForms::Element& e) { QVERIFY(e.value.isEmpty()); }));
         if (withUserField)
             QCOMPARE(page->forms[1][0].value, QStringLiteral("alt"));
+        QVERIFY(m_services->messages.Empty());
+    }
+
+    // The page leaves the login host while the scripts run: the password is not written there.
+    void loginFillWritesNothingOnceThePageHasMovedOn()
+    {
+        m_secrets.WritePassword(QStringLiteral("geheim"), nullptr);
+        auto page = FakeForms::LoginPage(QStringLiteral("http://127.0.0.1:4711/aw-cgi/eBayISAPI.dll?MyEbayLogin"));
+        page->deferAnswers = true;
+        BrowserLoginFill(page, loginSettings(), m_secrets);
+        page->url = QUrl(QStringLiteral("http://evil.example.org:4711/login"));
+        page->AnswerPending();
+        QVERIFY(page->visit(QStringLiteral("pass"), [](FakeForms::Element& e) { QVERIFY(e.value.isEmpty()); }));
+        QCOMPARE(page->submitted, -1);
+
+        // Between the name and the password: the name went in, the password does not.
+        page = FakeForms::LoginPage(QStringLiteral("http://127.0.0.1:4711/aw-cgi/eBayISAPI.dll?MyEbayLogin"));
+        page->deferAnswers = true;
+        BrowserLoginFill(page, loginSettings(), m_secrets);
+        page->pending.front()(); // the look for the member name field
+        page->pending.erase(page->pending.begin());
+        page->pending.front()(); // the member name
+        page->pending.erase(page->pending.begin());
+        page->url = QUrl(QStringLiteral("http://127.0.0.1:4712/"));
+        page->AnswerPending();
+        QCOMPARE(page->forms[1][0].value, QStringLiteral("hans"));
+        QCOMPARE(page->forms[1][1].value, QString());
+        QCOMPARE(page->submitted, -1);
         QVERIFY(m_services->messages.Empty());
     }
 

@@ -463,6 +463,21 @@ private slots:
         QCOMPARE(window->StatusText(), QString());
     }
 
+    // Export needs nothing marked and no particular view: it can be chosen in every state of the
+    // window, also after the commands were updated while it was still being wired.
+    void exportCanAlwaysBeChosen()
+    {
+        makeDir();
+        writeSettings();
+        auto window = makeWindow();
+        QVERIFY(window->StartUp());
+        for (int i = 0; i < 2; ++i) {
+            window->UpdateActions();
+            QVERIFY(window->Actions().ExportCmd->isEnabled());
+            window->ShowBrowserView();
+        }
+    }
+
     void alarmCommandNeedsTheAlarmProgram()
     {
         makeDir();

@@ -7,6 +7,7 @@
 #include "browserview.h"
 #include "detailpanel.h"
 #include "mainactions.h"
+#include "referencedata.h"
 #include "qtestmain.h"
 #include "resultrows.h"
 #include "resulttable.h"
@@ -16,6 +17,9 @@
 
 #include <QComboBox>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
 #include <QTabWidget>
 #include <httplib.h>
 #include <map>
@@ -359,6 +363,84 @@ private slots:
         QVERIFY(window().StatusText().trimmed().isEmpty());
         window().UpdateActions();
         QVERIFY(!window().Actions().FindCloseSearchCmd->isEnabled());
+    }
+
+    // A refresh of marked hits waits for each article page in a nested event loop: the tab whose rows
+    // it writes cannot be closed meanwhile, by command, by the tab menu's slots or by a double click.
+    void tabsStayWhileARefreshWorksOnTheirRows()
+    {
+        QVERIFY(tabs().RunSearch(false, searchFor(QString())));
+        QVERIFY(tabs().RunSearch(false, searchFor(QString())));
+        TArticleTab* tab = tabs().ActiveTab();
+        QVERIFY(tab->Grid().RowCount() >= 4);
+        tab->Grid().MarkRange(0, 3);
+        control(QStringLiteral("/_sim/fault?latency=150"));
+        int tried = 0;
+        QTimer::singleShot(250, this, [&] {
+            QVERIFY(window().SiteRequestRunning());
+            window().UpdateActions();
+            MainActions& a = window().Actions();
+            QVERIFY(!a.FindCloseSearchCmd->isEnabled());
+            QVERIFY(!a.FindCloseAllCmd->isEnabled());
+            QVERIFY(!a.AuctionsRemoveCmd->isEnabled());
+            emit window().ArticleTabs().tabBar()->tabBarDoubleClicked(1);
+            tabs().CloseActiveTab();
+            tabs().CloseAllTabs();
+            ++tried;
+        });
+        window().UpdateActions();
+        QVERIFY(window().Actions().AuctionUpdateCmd->isEnabled());
+        window().Actions().AuctionUpdateCmd->trigger();
+        control(QStringLiteral("/_sim/reset"));
+        QCOMPARE(tried, 1);
+        QCOMPARE(tabs().TabCount(), 2);
+        QCOMPARE(tabs().ActiveTab(), tab);
+        QVERIFY(!window().SiteRequestRunning());
+        window().UpdateActions();
+        QVERIFY(window().Actions().FindCloseSearchCmd->isEnabled());
+        tabs().CloseActiveTab();
+        QCOMPARE(tabs().TabCount(), 1);
+    }
+
+    // A new installation has no category catalogue: the first search asks nothing (a box would take
+    // the keys typed next); the path shows the number and the status line says once where to load
+    // the categories. With a catalogue, a number without a path is told once per number and run.
+    void categoryPathsOnANewInstallationAskNothing()
+    {
+        const auto categoryBoxes = [this] {
+            int boxes = 0;
+            for (const MessageRequest& shown : m_f->services.messages.Shown())
+                boxes += shown.caption == QStringLiteral("Kategorienstruktur veraltet");
+            return boxes;
+        };
+        QVERIFY(tabs().RunSearch(false, searchFor(QString())));
+        TArticleTab* tab = tabs().ActiveTab();
+        QCOMPARE(categoryBoxes(), 0);
+        QCOMPARE(window().NoticeText(), CategoriesNotLoadedText);
+        const ResultTable::Row& first = tableOf(0).At(0);
+        QVERIFY(first.category1.has_value());
+        QCOMPARE(tab->Panel().FieldText(TDetailPanel::Caption::Category1), QString::number(*first.category1));
+        window().statusBar()->clearMessage();
+        tab->Grid().SetCurrentRow(1);
+        tab->FillDetailPanel();
+        QVERIFY(window().NoticeText().isEmpty());
+        QCOMPARE(categoryBoxes(), 0);
+
+        // A catalogue that lacks these numbers: each is told once in a box, not again.
+        QVERIFY(window().Store().Categories().Insert(1, QStringLiteral("Andere"), 0, 1));
+        tab->Grid().SetCurrentRow(0);
+        tab->FillDetailPanel();
+        const int told = categoryBoxes();
+        QVERIFY(told >= 1);
+        tab->Grid().SetCurrentRow(1);
+        tab->FillDetailPanel();
+        tab->Grid().SetCurrentRow(0);
+        tab->FillDetailPanel();
+        QVERIFY(categoryBoxes() <= told + 2); // row 1's numbers, at most two new ones
+        const int afterBoth = categoryBoxes();
+        tab->Grid().SetCurrentRow(1);
+        tab->FillDetailPanel();
+        QCOMPARE(categoryBoxes(), afterBoth);
     }
 
     void refusedSearchLeavesAnEmptyTab()

@@ -265,6 +265,9 @@ private slots:
                                      QStringLiteral("SecUpdateCmd"), QStringLiteral("SecUpdateNonCurrent"),
                                      QStringLiteral("-"), QStringLiteral("ReReadSectionsCmd")}));
         QCOMPARE(m_panel->SectionsMenu->defaultAction(), m_panel->SecOpenCmd);
+        QCOMPARE(m_panel->SecUpdateNonCurrent->statusTip(),
+                 QStringLiteral("Die unvollständig gespeicherten Artikel, die abgelaufen sind, dieser markierten "
+                                "Sektion aktualisieren"));
         // "Bearbeiten" on the panel's tool bar opens it.
         m_panel->EditSectionsCmd->trigger();
         QVERIFY(m_panel->SectionsMenu->isVisible());

@@ -3,6 +3,7 @@
 
 #include "articlegrid.h"
 #include "articletab.h"
+#include "detailpanel.h"
 #include "findinfo.h"
 #include "inputbox.h"
 #include "mainactions.h"
@@ -17,6 +18,8 @@
 #include "storedtabs.h"
 #include "windowfixture.h"
 
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QStandardItem>
 #include <QTabWidget>
 
@@ -213,7 +216,32 @@ private slots:
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.front().caption, qs("Notiz bearbeiten"));
         QCOMPARE(asked.front().prompt, qs("\nGebe hier bei Bedarf eine Notiz ein:"));
+        QCOMPARE(asked.front().maxLength, 255);
         QCOMPARE(articles().Note(1), std::optional<QString>(qs("Geschenk für Oma")));
+        // The panel's note memo shows it right-aligned.
+        auto* memo = tabs().Tab(0)->Panel().findChild<QPlainTextEdit*>(qs("NoteMemo"));
+        QVERIFY(memo);
+        QCOMPARE(memo->toPlainText(), qs("Geschenk für Oma"));
+        QVERIFY(memo->document()->defaultTextOption().alignment() & Qt::AlignRight);
+    }
+
+    // The note box stops taking characters at the column's 255 instead of cutting what was typed.
+    void noteBoxTakesNoMoreThanTheColumnHolds()
+    {
+        QPlainTextEdit edit;
+        LimitTextLength(edit, 255);
+        edit.setPlainText(QString(250, u'a'));
+        edit.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&edit, qs("bcdefghij"));
+        QCOMPARE(edit.toPlainText(), QString(250, u'a') + qs("bcdef"));
+        // A paste in the middle keeps the text around it and takes what fits (here nothing).
+        edit.moveCursor(QTextCursor::Start);
+        edit.insertPlainText(qs("XYZ"));
+        QCOMPARE(edit.toPlainText(), QString(250, u'a') + qs("bcdef"));
+        QCOMPARE(edit.textCursor().position(), 0);
+        edit.clear();
+        edit.insertPlainText(QString(300, u'x'));
+        QCOMPARE(edit.toPlainText().size(), 255);
     }
 
     void databaseSearchOfTheExample()

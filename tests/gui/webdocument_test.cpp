@@ -21,6 +21,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -188,7 +189,7 @@ private slots:
         MemorySecretStore secrets;
         secrets.WritePassword(QStringLiteral("geheim"), nullptr);
         bool searched = false;
-        PageFormAccess(*page).FillFormField(QStringLiteral("userid"), QString(), [&](bool found) {
+        PageFormAccess(*page).FillFormField(QStringLiteral("userid"), QString(), QUrl(), [&](bool found) {
             searched = true;
             QVERIFY(!found);
         });
@@ -204,6 +205,35 @@ private slots:
         QTRY_VERIFY(name.isValid());
         QCOMPARE(name.toString(), QString());
         QVERIFY(services.messages.Empty());
+    }
+
+    // The document itself checks where it is when the password is written: a document on another
+    // host or port than the one asked for gets nothing, however the program saw the page before.
+    void passwordIsWrittenOnlyWhileTheDocumentIsOnTheLoginHost()
+    {
+        ScopedFakeServices services;
+        auto login = loadedPage("/aw-cgi/eBayISAPI.dll?MyEbayLogin");
+        QVERIFY(login);
+        const QUrl here = login->Url();
+        QUrl otherPort = here;
+        otherPort.setPort(here.port() + 1);
+        for (const QUrl& onlyOn : {QUrl(QStringLiteral("http://login.example.org/")), otherPort}) {
+            std::optional<bool> written;
+            PageFormAccess(*login).FillFormField(QStringLiteral("pass"), QStringLiteral("geheim"), onlyOn,
+                                                 [&](bool found) { written = found; });
+            QTRY_VERIFY(written.has_value());
+            QVERIFY(!*written);
+        }
+        QVariant password;
+        login->RunScript(QStringLiteral("document.forms[1].pass.value"), [&](const QVariant& v) { password = v; });
+        QTRY_VERIFY(password.isValid());
+        QCOMPARE(password.toString(), QString());
+
+        std::optional<bool> written;
+        PageFormAccess(*login).FillFormField(QStringLiteral("pass"), QStringLiteral("geheim"), here,
+                                             [&](bool found) { written = found; });
+        QTRY_VERIFY(written.has_value());
+        QVERIFY(*written);
     }
 };
 

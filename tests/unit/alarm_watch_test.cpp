@@ -262,7 +262,9 @@ TEST(alarmAutostartEntry, IsValidForTheDesktopFileCheckerWithAwkwardPaths)
         const QString path = temp.filePath(QStringLiteral("Klaxira.desktop"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(TAutostart::EntryText(program, AlarmTexts::StartupDescription()));
+        const QByteArray text = TAutostart::EntryText(program, AlarmTexts::StartupDescription());
+        EXPECT_TRUE(text.contains("\nIcon=klaxira\n"));
+        file.write(text);
         file.close();
         QProcess check;
         check.start(validator, {path});

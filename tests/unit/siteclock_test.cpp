@@ -8,6 +8,8 @@
 #include "siteclock.h"
 
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,11 +70,12 @@ TEST_F(SiteClockTest, ACorrectedClockIsNotCountedTwice)
     EXPECT_EQ(siteTime.Clock().Offset().msecs, 0);
     EXPECT_EQ(HostServices::Clock().Now(), Local.addSecs(90));
 
-    // A setter that says yes but leaves the clock as it was: the difference still counts.
+    // The setter's answer decides, not how far the clock seems to have moved meanwhile.
     HostServices::Install(nullptr, nullptr, &services.clockSetter);
     ScopedSiteTime again(kor);
     EXPECT_TRUE(HostServices::ClockSetter().SetLocalTime(Local.addSecs(120), nullptr));
-    EXPECT_EQ(again.Clock().Offset().msecs, 30'000);
+    EXPECT_EQ(again.Clock().Offset().msecs, 0);
+    EXPECT_EQ(SiteTimeOffset::Load(SettingsFile(KorPath())).msecs, 0);
 }
 
 TEST_F(SiteClockTest, TheDifferenceOfAnEarlierRunIsUsedAtStartAndTheServicesAreGivenBack)
@@ -129,27 +132,46 @@ TEST(SiteTimeText, SaysTheDifferenceInGerman)
         EXPECT_EQ(SiteTimeOffsetText(c.offset, Local), QString::fromUtf16(c.text));
 }
 
+// The desktop's time service: answers a move at once, after the user took `approval` to allow it
+// (the fake clock moves on meanwhile), or never. An allowed move moves the fake clock.
 class FakeTimeService final : public ITimeService
 {
 public:
+    explicit FakeTimeService(FakeClock& clock) : m_clock(clock) {}
+
     std::optional<bool> AutomaticSync() override { return automatic; }
-    bool MoveClock(qint64 usec, QString* error) override
+    void MoveClock(qint64 usec, Answer answer) override
     {
         moves.push_back(usec);
-        if (!allow && error)
-            *error = QStringLiteral("Interactive authentication required.");
-        return allow;
+        auto reply = [this, usec, answer] {
+            m_clock.Set(m_clock.Now().addMSecs(approvalMs));
+            if (allow)
+                m_clock.Set(m_clock.Now().addMSecs(usec / 1000));
+            answer(allow, allow ? QString() : QStringLiteral("Interactive authentication required."));
+        };
+        if (answerAfterMs < 0)
+            return;
+        if (answerAfterMs == 0)
+            reply();
+        else
+            QTimer::singleShot(answerAfterMs, reply);
     }
+
     std::optional<bool> automatic = false;
     bool allow = true;
+    int answerAfterMs = 0; // real waiting time before the answer; -1 never answers
+    qint64 approvalMs = 0; // how far the local clock moves while the user decides
     std::vector<qint64> moves;
+
+private:
+    FakeClock& m_clock;
 };
 
 TEST(DesktopClockSetter, AsksTheTimeServiceAndRespectsAutomaticSynchronisation)
 {
     FakeClock local(Local);
     FakeClockSetter direct;
-    FakeTimeService service;
+    FakeTimeService service(local);
     DesktopClockSetter setter(service, direct, local);
 
     // The clock is moved by the difference, so the time the user takes to allow it does not count.
@@ -172,6 +194,80 @@ TEST(DesktopClockSetter, AsksTheTimeServiceAndRespectsAutomaticSynchronisation)
     direct.succeed = false;
     EXPECT_FALSE(setter.SetLocalTime(Local.addSecs(5), &error));
     EXPECT_EQ(direct.calls.size(), 1u);
+}
+
+// The whole way from the site's time to the kept difference: the permission prompt answered at
+// once or after the user took a while, refused, or not answered in time (and then allowed late).
+TEST(DesktopClockSetter, KeepsNoDifferenceOnceTheClockWasSetHoweverLongThePromptTook)
+{
+    struct Case
+    {
+        const char* name;
+        qint64 localAheadMs; // the local clock's error; negative: behind the site
+        int answerAfterMs;
+        qint64 approvalMs;
+        bool allow;
+        bool set;          // what the setter reports
+        qint64 keptMs;     // the difference kept afterwards
+    };
+    const Case cases[] = {
+        {"ahead, instant", 3000, 0, 0, true, true, 0},
+        {"behind, instant", -3000, 0, 0, true, true, 0},
+        {"ahead, slow approval", 3000, 150, 2000, true, true, 0},
+        {"behind, slow approval", -3000, 150, 2000, true, true, 0},
+        {"ahead, refused", 3000, 0, 2000, false, false, -3000},
+        {"behind, refused", -3000, 150, 0, false, false, 3000},
+        {"ahead, timed out", 3000, -1, 0, true, false, -3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        SettingsFile kor(temp.filePath(QStringLiteral("kor.ini")));
+        FakeClock local(Local);
+        FakeClockSetter direct;
+        FakeTimeService service(local);
+        service.answerAfterMs = c.answerAfterMs;
+        service.approvalMs = c.approvalMs;
+        service.allow = c.allow;
+        DesktopClockSetter setter(service, direct, local);
+        setter.SetAnswerTimeout(300);
+        SiteClock clock(local);
+        SiteTimeRecorder recorder(clock, setter, [&kor](const SiteTimeOffset& offset) { offset.Save(kor); });
+
+        const QDateTime site = Local.addMSecs(-c.localAheadMs);
+        EXPECT_EQ(recorder.SetLocalTime(site, nullptr), c.set);
+        EXPECT_EQ(clock.Offset().msecs, c.keptMs);
+        EXPECT_EQ(SiteTimeOffset::Load(kor).msecs, c.keptMs);
+        if (c.set) { // the site's time now, however long the user took: counted once
+            EXPECT_EQ(clock.Now(), site.addMSecs(c.approvalMs));
+        }
+    }
+}
+
+TEST(DesktopClockSetter, APermissionThatComesAfterTheWaitDropsTheKeptDifference)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    SettingsFile kor(temp.filePath(QStringLiteral("kor.ini")));
+    FakeClock local(Local);
+    FakeClockSetter direct;
+    FakeTimeService service(local);
+    service.answerAfterMs = 400;
+    DesktopClockSetter setter(service, direct, local);
+    setter.SetAnswerTimeout(100);
+    SiteClock clock(local);
+    SiteTimeRecorder recorder(clock, setter, [&kor](const SiteTimeOffset& offset) { offset.Save(kor); });
+
+    QString error;
+    EXPECT_FALSE(recorder.SetLocalTime(Local.addSecs(-3), &error));
+    EXPECT_EQ(error, QStringLiteral("Die Änderung der Uhrzeit wurde nicht rechtzeitig bestätigt."));
+    EXPECT_EQ(clock.Offset().msecs, -3000);
+
+    // The user allowed it after all: the clock moved, so the difference must go.
+    EXPECT_TRUE(QTest::qWaitFor([&clock] { return clock.Offset().msecs == 0; }, 5000));
+    EXPECT_EQ(SiteTimeOffset::Load(kor).msecs, 0);
+    EXPECT_EQ(clock.Now(), Local.addSecs(-3));
 }
 
 } // namespace

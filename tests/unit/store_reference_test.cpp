@@ -142,6 +142,28 @@ TEST_F(storeCategories, UnknownCategoryWarnsAndShowsItsNumber)
     EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Für die Kategorie \"4711\" konnte kein Pfad gefunden werden.")));
 }
 
+TEST_F(storeCategories, EachUnknownNumberIsToldOncePerRun)
+{
+    for (const char* number : {"4711", "4711", "4712", "4711", "4712"})
+        EXPECT_EQ(CategoryPath(categories(), QString::fromLatin1(number)), QString::fromLatin1(number));
+    ASSERT_EQ(services.messages.Shown().size(), 2u);
+    EXPECT_TRUE(services.messages.Shown()[1].text.contains(QStringLiteral("\"4712\"")));
+}
+
+// A new installation before its first category update: no box at all; the notice says once where
+// the categories are loaded.
+TEST_F(StoreFixture, EmptyCatalogueAsksNothingAndIsToldOnce)
+{
+    QStringList notices;
+    store.Categories().SetNotLoadedNotice([&](const QString& text) { notices << text; });
+    for (const char* number : {"4711", "4712", "4711"})
+        EXPECT_EQ(CategoryPath(store.Categories(), QString::fromLatin1(number)), QString::fromLatin1(number));
+    EXPECT_TRUE(services.messages.Empty());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.front(), CategoriesNotLoadedText);
+    EXPECT_TRUE(notices.front().contains(QStringLiteral("Update-Center")));
+}
+
 TEST_F(storeCategories, TopCategoryListAndCategoryBoxPositions)
 {
     ReferenceData data;

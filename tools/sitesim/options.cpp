@@ -44,6 +44,7 @@ const char* usageText()
            "  --module-file PATH     bytes served as the module download\n"
            "  --module-version V     version on the update information page (default 105)\n"
            "  --module-signing MODE  valid (default), missing or tampered signature of the download\n"
+           "  --module-name NAME     client file name on the update information page (default rules.so)\n"
            "  --threads N            worker threads (default 32)\n"
            "  --fault-latency MS     delay before every answer\n"
            "  --fault-trickle MS     pause after every 512 bytes of a body\n"
@@ -103,6 +104,11 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, boo
         {"--module-version",
          [&](const std::string& v) {
              return !(options.moduleVersion = v).empty();
+         }},
+        {"--module-name",
+         [&](const std::string& v) {
+             options.moduleName = v;
+             return true;
          }},
         {"--module-signing",
          [&](const std::string& v) {

@@ -655,14 +655,16 @@ std::string Pages::watch(const Article& a) const
     return out;
 }
 
-std::string Pages::updateInfo(std::string_view version, std::string_view signature) const
+std::string Pages::updateInfo(std::string_view version, std::string_view signature, std::string_view clientName) const
 {
     std::string out;
     out += "<html>\n<head>\n<title>Vindaro Aktualisierung</title>\n"
            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\n"
            "<meta name=\"mxProduct\" content=\"Vindaro\">\n<meta name=\"mxVersion\" content=\"";
     appendHtmlEscaped(out, version);
-    out += "\">\n<meta name=\"mxClientSideName\" content=\"rules.so\">\n<meta name=\"mxDownload\" content=\"" + m_base +
+    out += "\">\n<meta name=\"mxClientSideName\" content=\"";
+    appendHtmlEscaped(out, clientName);
+    out += "\">\n<meta name=\"mxDownload\" content=\"" + m_base +
            "/download/rules.so\">\n<meta name=\"mxRedirection\" content=\"\">\n"
            "<meta name=\"mxRunParameters\" content=\"\">\n<meta name=\"mxAuthor\" content=\"Norvik Soft\">\n"
            "<meta name=\"mxEmail\" content=\"info@norviksoft.de\">\n";

@@ -45,7 +45,8 @@ public:
     std::string feedback(std::string_view member) const;
     std::string watch(const Article& article) const;
     // signature: base64 for the META mxSignature; empty leaves the META out.
-    std::string updateInfo(std::string_view version, std::string_view signature = {}) const;
+    std::string updateInfo(std::string_view version, std::string_view signature = {},
+                           std::string_view clientName = "rules.so") const;
     std::string errorPage(int status) const;
 
     // Link of an article in result lists.

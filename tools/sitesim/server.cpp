@@ -542,7 +542,8 @@ SiteServer::Reply SiteServer::updatePage() const
         if (const std::optional<std::string> bytes = moduleBytes())
             signature = signModule(m_options.moduleVersion, *bytes);
     }
-    return Reply{200, kHtml, m_pages->updateInfo(m_options.moduleVersion, signature), {}, false};
+    return Reply{200, kHtml, m_pages->updateInfo(m_options.moduleVersion, signature, m_options.moduleName), {},
+                 false};
 }
 
 SiteServer::Reply SiteServer::moduleDownload() const

@@ -36,6 +36,8 @@ struct SimOptions
     std::string rulesIniDir;
     std::string moduleFile;
     std::string moduleVersion = "105";
+    // The client file name the update page gives (mxClientSideName); a program must not save under it.
+    std::string moduleName = "rules.so";
     // How the update page signs the download: "valid", "missing" (no signature) or "tampered" (the
     // download differs from the signed bytes by one byte).
     std::string moduleSigning = "valid";
