@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         return 0;
     }
     TTestPlugIn module(QString::fromLocal8Bit(argv[1]), QStringLiteral("overflow_probe.so"));
-    auto* fill = module.Resolve<void(char*, int)>("FillPastTheEnd");
+    const auto fill = module.Resolve<void(char*, int)>("FillPastTheEnd");
     if (!fill) {
         std::fprintf(stderr, "%s\n", module.LastError().toLocal8Bit().constData());
         return 0;
