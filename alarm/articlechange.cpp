@@ -38,9 +38,8 @@ std::optional<ArticleChange> Between(const StoredArticle& before, const StoredAr
     if (after.allcurrent && !before.allcurrent) {
         if (bids > 0 || !after.highestbidder.isEmpty()) {
             change.kind = ArticleChange::Kind::Sold;
-            change.text = price.isEmpty()
-                              ? QStringLiteral("Beendet: %1 – verkauft").arg(after.title)
-                              : QStringLiteral("Beendet: %1 – verkauft für %2").arg(after.title, price);
+            change.text = price.isEmpty() ? QStringLiteral("Beendet: %1 – verkauft").arg(after.title)
+                                          : QStringLiteral("Beendet: %1 – verkauft für %2").arg(after.title, price);
         } else {
             change.kind = ArticleChange::Kind::Unsold;
             change.text = QStringLiteral("Beendet ohne Verkauf: %1").arg(after.title);

@@ -49,8 +49,7 @@ QString clockText(const QDateTime& moment)
 
 } // namespace
 
-TWatchRefresher::TWatchRefresher(TTestPlugIn& module, ArticleTable& articles, ReferenceData& reference,
-                                 QObject* parent)
+TWatchRefresher::TWatchRefresher(TTestPlugIn& module, ArticleTable& articles, ReferenceData& reference, QObject* parent)
     : QObject(parent), m_module(module), m_articles(articles), m_reference(reference)
 {
     m_timer = new QTimer(this);
@@ -140,8 +139,8 @@ bool TWatchRefresher::beginRound(const QDateTime& now)
     }
     QDateTime next = now.addSecs(LongestSleepSecs);
     for (const StoredArticle& row : *rows) {
-        QDateTime due = RefreshSchedule::DueAt(StorageTime::ToDateTime(row.endtime),
-                                               StorageTime::ToDateTime(row.lastsave), now);
+        QDateTime due =
+            RefreshSchedule::DueAt(StorageTime::ToDateTime(row.endtime), StorageTime::ToDateTime(row.lastsave), now);
         if (const auto failures = m_articleFailures.constFind(row.id); failures != m_articleFailures.constEnd())
             due = std::max(due, failures->retryAt);
         if (due <= now) {
@@ -170,9 +169,8 @@ bool TWatchRefresher::readNext(const QDateTime& now)
     const std::optional<StoredArticle> before = m_articles.Article(id);
     if (!before || !before->watched || before->allcurrent)
         return false;
-    if (!m_articleFailures.contains(id) &&
-        !RefreshSchedule::IsDue(StorageTime::ToDateTime(before->endtime), StorageTime::ToDateTime(before->lastsave),
-                                now))
+    if (!m_articleFailures.contains(id) && !RefreshSchedule::IsDue(StorageTime::ToDateTime(before->endtime),
+                                                                   StorageTime::ToDateTime(before->lastsave), now))
         return false;
 
     StoredArticleRefresh step;
@@ -241,8 +239,8 @@ void TWatchRefresher::endRound()
     const QList<ArticleChange> changes = std::exchange(m_changes, {});
     m_read = 0;
     if (m_failures == 0)
-        emit StatusChanged(QStringLiteral("Beobachtete Artikel um %1 Uhr aktualisiert")
-                               .arg(clockText(HostServices::Clock().Now())));
+        emit StatusChanged(
+            QStringLiteral("Beobachtete Artikel um %1 Uhr aktualisiert").arg(clockText(HostServices::Clock().Now())));
     emit RoundEnded(changes);
 }
 

@@ -156,8 +156,7 @@ private:
         sqlite3_open(QFile::encodeName(m_dir.filePath(StoreDatabase::FileName())).constData(), &db);
         if (sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             qFatal("schema: %s", sqlite3_errmsg(db));
-        const std::string read =
-            StorageTime::FromDateTime(QDateTime::fromSecsSinceEpoch(kEpoch - 1800)).toStdString();
+        const std::string read = StorageTime::FromDateTime(QDateTime::fromSecsSinceEpoch(kEpoch - 1800)).toStdString();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (const auto& [number, end] : articles) {
             const std::string endText = StorageTime::FromDateTime(QDateTime::fromSecsSinceEpoch(end)).toStdString();

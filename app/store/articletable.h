@@ -106,9 +106,9 @@ public:
     // highest bidder, start price and region; sets private for a private auction and allcurrent
     // when the article has ended by the clock's now, and lastsave to the clock's now (when the row
     // was last read from the site: Klaxira's background refresh leaves an article alone until its
-    // turn). Title, subtitle, picture, first category, watched and section stay. `record` receives the bid text the rules gave it, so the caller can
-    // save the same record elsewhere. False on failure (also when the article is not stored);
-    // nothing is written then.
+    // turn). Title, subtitle, picture, first category, watched and section stay. `record` receives
+    // the bid text the rules gave it, so the caller can save the same record elsewhere. False on
+    // failure (also when the article is not stored); nothing is written then.
     bool MergeRefreshedArticle(qint64 id, ArticleValues& record);
 
 private:

@@ -151,7 +151,8 @@ int klaxira(ArticleStore& store, const QString& dir, ScopedFakeServices& service
     TWatchRefresher refresher(module, store.Articles(), reference);
     refresher.SetPause(0);
     int read = 0;
-    QObject::connect(&refresher, &TWatchRefresher::ArticleRefreshed, [&read] { say(QStringLiteral("read %1").arg(++read)); });
+    QObject::connect(&refresher, &TWatchRefresher::ArticleRefreshed,
+                     [&read] { say(QStringLiteral("read %1").arg(++read)); });
     QObject::connect(&refresher, &TWatchRefresher::StatusChanged, [](const QString& text) { say(text); });
     refresher.Start();
     // A round reads a few articles; rounds follow each other until a tick finds nothing due.

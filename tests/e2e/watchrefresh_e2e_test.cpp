@@ -16,9 +16,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <csignal>
-#include <sqlite3.h>
 #include <httplib.h>
 #include <map>
+#include <sqlite3.h>
 #include <sstream>
 
 namespace {
@@ -278,7 +278,8 @@ TEST_F(WatchRefreshEndToEnd, SiteDownBacksOffDoublingAndShowsNoMessageBox)
     EXPECT_TRUE(Round().isEmpty());
     EXPECT_EQ(refresher->RetryAt(), QDateTime::fromSecsSinceEpoch(kEpoch + 60));
     ASSERT_FALSE(status.isEmpty());
-    EXPECT_TRUE(status.last().startsWith(QStringLiteral("Beobachtete Artikel nicht aktualisiert: "))) << status.last().toStdString();
+    EXPECT_TRUE(status.last().startsWith(QStringLiteral("Beobachtete Artikel nicht aktualisiert: ")))
+        << status.last().toStdString();
     EXPECT_TRUE(status.last().endsWith(QStringLiteral("Nächster Versuch um %1 Uhr.")
                                            .arg(QDateTime::fromSecsSinceEpoch(kEpoch + 60).toString(u"HH:mm"))))
         << status.last().toStdString();

@@ -412,8 +412,8 @@ TEST(SitesimClock, LiveModeLeavesTheLastBidsOfArticlesEndingSoonForAfterTheEpoch
     EXPECT_LT(mid->eventsNow, soon->eventsFinal);
     get(*live, "/_sim/clock?freeze=" + std::to_string(soon->end + 1));
     const auto ended = catalogue(*live);
-    EXPECT_EQ(std::find_if(ended.begin(), ended.end(), [&](const Listed& l) { return l.number == soon->number; })->eventsNow,
-              soon->eventsFinal);
+    const auto last = std::find_if(ended.begin(), ended.end(), [&](const Listed& l) { return l.number == soon->number; });
+    EXPECT_EQ(last->eventsNow, soon->eventsFinal);
 }
 
 TEST(SitesimClock, LaterRequestsSeeNewBidsAndTheFinalState)

@@ -17,8 +17,8 @@ constexpr qint64 Hour = 60 * Min;
 struct DueCase
 {
     const char* name;
-    qint64 endIn;    // seconds from now to the end
-    qint64 readAgo;  // seconds since the last reading; -1: never read
+    qint64 endIn;   // seconds from now to the end
+    qint64 readAgo; // seconds since the last reading; -1: never read
     bool due;
 };
 
