@@ -11,6 +11,11 @@ inline const SettingKey<int> AlarmMins{"Main", "AlarmMins", 10};
 inline const SettingKey<int> AlarmType{"Main", "AlarmType", 2};
 inline const SettingKey<bool> CloseToTray{"Main", "CloseToTray", true};
 inline const SettingKey<bool> StartupKOR{"Main", "StartupKOR", true};
+// Klaxira keeps the watched articles current itself: whether, the pause between two page requests
+// in seconds, and whether a change goes out as a desktop notification.
+inline const SettingKey<bool> AutoRefresh{"Main", "AutoRefresh", true};
+inline const SettingKey<int> RefreshPause{"Main", "RefreshPause", 5};
+inline const SettingKey<bool> NotifyChanges{"Main", "NotifyChanges", true};
 // The web page the settings dialog shows and opens.
 inline const SettingKey<const char*> HomePage{"Main", "HomePage", "https://www.norviksoft.de/klaxira/"};
 

@@ -112,6 +112,14 @@ void TAlarmTray::Alert(const QString& caption, const QStringList& titles)
         DesktopNotifier::Notify(caption, body, shown);
 }
 
+void TAlarmTray::Tell(const QString& summary, const QString& body)
+{
+    if (m_notify)
+        m_notify(summary, body);
+    else
+        DesktopNotifier::Notify(summary, body, {}, DesktopNotifier::Urgency::Normal);
+}
+
 void TAlarmTray::StopBlinking()
 {
     m_blinkTimer->stop();

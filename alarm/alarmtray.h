@@ -15,6 +15,7 @@ class QTimer;
 // and hint, the icon's blinking at an alarm, and, where the desktop has no notification area, a
 // desktop notification in place of the blinking; where that cannot be shown either, AlertUnseen
 // asks the window to show itself. A notification area that appears after the start gets the icon.
+// News of changes on the watched articles goes out as a quieter notification (Tell).
 class TAlarmTray final : public QObject
 {
     Q_OBJECT
@@ -48,6 +49,11 @@ public:
     void Alert(const QString& caption, const QStringList& titles);
     void StopBlinking();
     bool Blinking() const;
+
+    // News the user likes to hear of without having to act (what changed on watched articles): a
+    // desktop notification of normal urgency, with or without an icon. Where none can be shown the
+    // caller's hint and list tell it anyway.
+    void Tell(const QString& summary, const QString& body);
 
     // How often a missing notification area is looked for.
     static constexpr int TrayCheckMs = 5000;

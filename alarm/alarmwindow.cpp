@@ -16,6 +16,7 @@
 #include "settings.h"
 #include "testplugin.h"
 #include "watchmodel.h"
+#include "watchrefresher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -281,7 +282,8 @@ void Tmainfrm::updateTrayMenu()
 void Tmainfrm::setCaption(const QString& caption)
 {
     setWindowTitle(caption);
-    m_tray->SetHint(caption);
+    // News of the background refresh stays in the hint until the user opens the window.
+    m_tray->SetHint(m_news.isEmpty() ? caption : caption + u'\n' + m_news);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,7 +295,8 @@ bool Tmainfrm::StartUp()
     setCaption(AlarmTexts::DisplayName());
     m_helpFile = QDir(m_services.installedDir).filePath(QStringLiteral("help/klaxira.htm"));
 
-    // 3.-4. The database, only read here.
+    // 3.-4. The database: read here, and written only by the background refresh through the
+    // store's merge.
     const QString dbPath = StoreDatabase::PathIn(m_programDir);
     switch (m_store->Open(m_programDir)) {
     case StoreDatabase::OpenResult::Opened:
@@ -372,7 +375,63 @@ bool Tmainfrm::StartUp()
 
     // 13. The first watch query decides whether the window shows.
     RunWatchQuery();
+
+    // The watched articles kept current in the background.
+    m_refresher = new TWatchRefresher(*m_module, m_store->Articles(), *m_reference, this);
+    connect(m_refresher, &TWatchRefresher::ArticleRefreshed, this, &Tmainfrm::articleRefreshed);
+    connect(m_refresher, &TWatchRefresher::RoundEnded, this, &Tmainfrm::tellChanges);
+    connect(m_refresher, &TWatchRefresher::StatusChanged, this,
+            [this](const QString& text) { statusBar()->showMessage(u' ' + text); });
+    connect(m_refresher, &TWatchRefresher::ModuleFailed, this, [](const QString& text) {
+        ShowMessage(MessageIcon::None, AlarmTexts::DisplayName(),
+                    text + QStringLiteral("\nBeobachtete Artikel werden nicht mehr selbst aktualisiert."));
+    });
+    applyRefreshSettings();
     return true;
+}
+
+void Tmainfrm::applyRefreshSettings()
+{
+    if (!m_refresher)
+        return;
+    m_refresher->SetPause(m_monitor->RefreshPause());
+    if (m_monitor->AutoRefresh())
+        m_refresher->Start();
+    else
+        m_refresher->Stop();
+}
+
+void Tmainfrm::articleRefreshed()
+{
+    // New figures and a new end time: the list, the panel and the alarm follow at once. With an
+    // unusable alarm window the query would show its message for every page read; the minute's
+    // run tells it.
+    if (m_monitor->AlarmWindowValid())
+        RunWatchQuery();
+}
+
+void Tmainfrm::tellChanges(const QList<ArticleChange>& changes)
+{
+    if (changes.isEmpty())
+        return;
+    for (const ArticleChange& change : changes)
+        m_changes.insert(change.id, change.text);
+    m_model->SetChanges(m_changes);
+    const ArticleChanges::Notice notice = ArticleChanges::NoticeOf(changes);
+    m_news = notice.summary;
+    setCaption(windowTitle());
+    if (m_monitor->NotifyChanges())
+        m_tray->Tell(notice.summary, notice.body);
+}
+
+void Tmainfrm::changesSeen()
+{
+    if (m_changes.isEmpty() && m_news.isEmpty())
+        return;
+    m_changes.clear();
+    m_news.clear();
+    m_model->SetChanges(m_changes);
+    setCaption(windowTitle());
 }
 
 void Tmainfrm::restorePlacement()
@@ -570,6 +629,7 @@ void Tmainfrm::OpenCloseCmdExecute()
     if (isVisible()) {
         hide();
         m_countdownTimer->stop();
+        changesSeen();
         return;
     }
     m_countdownTimer->start();
@@ -592,6 +652,7 @@ void Tmainfrm::OptionsCmdExecute()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_monitor->ApplyOptions(dialog.Options(), startProgram());
+    applyRefreshSettings();
     RunWatchQuery();
 }
 
@@ -645,6 +706,7 @@ void Tmainfrm::closeEvent(QCloseEvent* event)
     // Without a tray icon closing always hides: a new start of the program shows the window again.
     if (!m_quitting && (!m_tray->HasIcon() || m_monitor->CloseToTray())) {
         hide();
+        changesSeen();
         event->ignore();
         return;
     }

@@ -3,6 +3,8 @@
 #include "watchmonitor.h"
 
 #include <QColor>
+#include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include "siteclock.h"
 
@@ -27,11 +29,14 @@ class SettingsFile;
 class TAlarmTray;
 class TTestPlugIn;
 class TWatchModel;
+class TWatchRefresher;
+struct ArticleChange;
 
 // Klaxira's window: the detail panel of the current article with its countdown, the list of the
 // watched articles and the tool bar. The watch logic is TWatchMonitor's; this class shows its
 // results and raises the alarms: the window and the sound itself, the blinking icon or the
-// notification through TAlarmTray.
+// notification through TAlarmTray. It runs the background refresh of the watched articles
+// (TWatchRefresher) and tells its news: a notification, the tray hint and bold rows.
 class Tmainfrm final : public QMainWindow
 {
     Q_OBJECT
@@ -83,6 +88,7 @@ public:
     QColor BitTimeColor() const { return m_bitTimeColor; }
     QColor NoTimeColor() const { return m_noTimeColor; }
     bool CountdownRunning() const;
+    TWatchRefresher* Refresher() const { return m_refresher; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +109,12 @@ private:
     void setCaption(const QString& caption);
     int currentRow() const;
     void clearDetailPanel();
+    // Starts, stops or re-paces the background refresh as alarm.ini says.
+    void applyRefreshSettings();
+    void articleRefreshed();
+    void tellChanges(const QList<ArticleChange>& changes);
+    // The user saw the window: the changes are no longer news.
+    void changesSeen();
 
     QString m_programDir;
     Services m_services;
@@ -150,4 +162,8 @@ private:
     TAlarmTray* m_tray = nullptr;
     QSoundEffect* m_sound = nullptr;
     QPointer<QDialog> m_help;
+    TWatchRefresher* m_refresher = nullptr;
+    // Changes not seen yet (article number -> what changed) and the latest news for the tray hint.
+    QHash<qint64, QString> m_changes;
+    QString m_news;
 };

@@ -11,12 +11,13 @@
 
 namespace DesktopNotifier {
 
-void Notify(const QString& summary, const QString& body, std::function<void(bool shown)> shown)
+void Notify(const QString& summary, const QString& body, std::function<void(bool shown)> shown, Urgency urgency)
 {
-    Notify(QDBusConnection::sessionBus(), summary, body, std::move(shown));
+    Notify(QDBusConnection::sessionBus(), summary, body, std::move(shown), urgency);
 }
 
-void Notify(QDBusConnection bus, const QString& summary, const QString& body, std::function<void(bool shown)> shown)
+void Notify(QDBusConnection bus, const QString& summary, const QString& body, std::function<void(bool shown)> shown,
+            Urgency urgency)
 {
     const QString service = QStringLiteral("org.freedesktop.Notifications");
     QDBusConnectionInterface* daemon = bus.isConnected() ? bus.interface() : nullptr;
@@ -34,7 +35,8 @@ void Notify(QDBusConnection bus, const QString& summary, const QString& body, st
                                                        service, QStringLiteral("Notify"));
     call.setAutoStartService(true);
     QVariantMap hints;
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2))); // critical: stays until seen
+    // Critical stays until seen; normal goes after the desktop's time.
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(urgency == Urgency::Critical ? 2 : 1)));
     call << QStringLiteral("Klaxira") << uint(0) << QStringLiteral("appointment-soon") << summary << body
          << QStringList() << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));

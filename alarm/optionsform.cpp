@@ -89,6 +89,35 @@ Toptionsfrm::Toptionsfrm(int hours, int minutes, SettingsFile& settings, QWidget
     grid->setRowStretch(7, 1);
     m_optPages->addTab(mainSheet, QStringLiteral("Allgemein"));
 
+    // --- the background refresh ---
+    auto* refreshSheet = new QWidget;
+    refreshSheet->setObjectName(QStringLiteral("RefreshSheet"));
+    auto* refreshGrid = new QGridLayout(refreshSheet);
+    m_chkAutoRefresh = new QCheckBox(QStringLiteral("Beobachtete Artikel selbst aktualisieren"), refreshSheet);
+    m_chkAutoRefresh->setObjectName(QStringLiteral("chkAutoRefresh"));
+    refreshGrid->addWidget(m_chkAutoRefresh, 0, 0, 1, 2);
+    m_edPause = numberField(QStringLiteral("edPause"), 3600, refreshSheet);
+    m_edPause->setMinimum(1);
+    auto* pauseRow = new QHBoxLayout;
+    auto* pauseLabel = new QLabel(QStringLiteral("Pause zwischen zwei Anfragen:"), refreshSheet);
+    pauseLabel->setObjectName(QStringLiteral("lblPause"));
+    pauseLabel->setBuddy(m_edPause);
+    pauseRow->addWidget(pauseLabel);
+    pauseRow->addWidget(m_edPause);
+    pauseRow->addWidget(new QLabel(QStringLiteral("Sekunden"), refreshSheet));
+    pauseRow->addStretch();
+    refreshGrid->addLayout(pauseRow, 1, 0, 1, 2);
+    m_chkNotifyChanges = new QCheckBox(QStringLiteral("Bei Änderungen benachrichtigen"), refreshSheet);
+    m_chkNotifyChanges->setObjectName(QStringLiteral("chkNotifyChanges"));
+    refreshGrid->addWidget(m_chkNotifyChanges, 2, 0, 1, 2);
+    refreshGrid->setRowStretch(3, 1);
+    // The pause and the notifications belong to the refresh.
+    connect(m_chkAutoRefresh, &QCheckBox::toggled, this, [this](bool on) {
+        m_edPause->setEnabled(on);
+        m_chkNotifyChanges->setEnabled(on);
+    });
+    m_optPages->addTab(refreshSheet, QStringLiteral("Aktualisierung"));
+
     // --- information ---
     auto* infoSheet = new QWidget;
     infoSheet->setObjectName(QStringLiteral("InfoSheet"));
@@ -128,12 +157,13 @@ Toptionsfrm::Toptionsfrm(int hours, int minutes, SettingsFile& settings, QWidget
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Only digits and Backspace may be typed into the number fields.
-    for (QSpinBox* field : {m_edHour, m_edMinute}) {
+    for (QSpinBox* field : {m_edHour, m_edMinute, m_edPause}) {
         field->installEventFilter(this);
         if (QLineEdit* edit = field->findChild<QLineEdit*>())
             edit->installEventFilter(this);
-        connect(field, &QAbstractSpinBox::editingFinished, this, &Toptionsfrm::numberFieldLeft);
     }
+    for (QSpinBox* field : {m_edHour, m_edMinute})
+        connect(field, &QAbstractSpinBox::editingFinished, this, &Toptionsfrm::numberFieldLeft);
 
     // The values in use.
     m_edHour->setValue(hours);
@@ -144,6 +174,12 @@ Toptionsfrm::Toptionsfrm(int hours, int minutes, SettingsFile& settings, QWidget
     m_startupKnown = !TAutostart::Folder().isEmpty();
     m_chkStartup->setChecked(m_startupKnown && TAutostart::Exists());
     m_chkKOR->setChecked(settings.Get(AlarmIni::StartupKOR));
+    m_chkAutoRefresh->setChecked(settings.Get(AlarmIni::AutoRefresh));
+    const int pause = settings.Get(AlarmIni::RefreshPause);
+    m_edPause->setValue(pause < 0 ? AlarmIni::RefreshPause.def : pause);
+    m_chkNotifyChanges->setChecked(settings.Get(AlarmIni::NotifyChanges));
+    m_edPause->setEnabled(m_chkAutoRefresh->isChecked());
+    m_chkNotifyChanges->setEnabled(m_chkAutoRefresh->isChecked());
     m_optPages->setCurrentIndex(0);
 }
 
@@ -174,6 +210,9 @@ AlarmOptions Toptionsfrm::Options() const
         options.startup = m_chkStartup->isChecked();
     options.closeToTray = m_chkCloseToTray->isChecked();
     options.startupKor = m_chkKOR->isChecked();
+    options.autoRefresh = m_chkAutoRefresh->isChecked();
+    options.refreshPause = m_edPause->value();
+    options.notifyChanges = m_chkNotifyChanges->isChecked();
     return options;
 }
 

@@ -12,8 +12,9 @@ class QTabWidget;
 class SettingsFile;
 
 // "Klaxira - Einstellungen...": the alarm window, the alarm type, closing to the tray, the log-in
-// start and the start with Vindaro. It reads its values when opened and hands them over on OK
-// (Options); Cancel changes nothing.
+// start and the start with Vindaro; on a tab of its own the background refresh of the watched
+// articles, its pause and its notifications. It reads its values when opened and hands them over
+// on OK (Options); Cancel changes nothing.
 class Toptionsfrm final : public QDialog
 {
     Q_OBJECT
@@ -42,6 +43,9 @@ private:
     QCheckBox* m_chkCloseToTray = nullptr;
     QCheckBox* m_chkStartup = nullptr;
     QCheckBox* m_chkKOR = nullptr;
+    QCheckBox* m_chkAutoRefresh = nullptr;
+    QSpinBox* m_edPause = nullptr;
+    QCheckBox* m_chkNotifyChanges = nullptr;
     QLabel* m_label7 = nullptr;
     bool m_startupKnown = false;
 };

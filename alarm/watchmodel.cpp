@@ -4,6 +4,7 @@
 #include "services.h"
 #include "watchmonitor.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPixmap>
 
@@ -57,6 +58,13 @@ void TWatchModel::RefreshEndTimes()
     const int column = m_layout.IndexOf(QStringLiteral("endtime"));
     if (column >= 0 && rowCount() > 0)
         emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::ForegroundRole});
+}
+
+void TWatchModel::SetChanges(const QHash<qint64, QString>& changes)
+{
+    m_changes = changes;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole, Qt::ToolTipRole});
 }
 
 int TWatchModel::rowCount(const QModelIndex& parent) const
@@ -113,10 +121,21 @@ QVariant TWatchModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const QString& field = m_layout.Columns()[index.column()].field;
+    const auto change = m_changes.constFind(m_monitor.Rows()[index.row()].id);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return field == u"image" ? QVariant() : QVariant(cellText(index.row(), field));
+    case Qt::ToolTipRole:
+        if (change != m_changes.constEnd())
+            return *change;
+        return field == u"image" ? QVariant() : QVariant(cellText(index.row(), field));
+    case Qt::FontRole:
+        if (change != m_changes.constEnd()) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
     case Qt::DecorationRole:
         if (field == u"image" && m_monitor.Rows()[index.row()].image)
             return m_imageIcon;

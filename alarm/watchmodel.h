@@ -4,14 +4,17 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QIcon>
+#include <QString>
 
 class ReferenceData;
 class TWatchMonitor;
 
 // The list of Klaxira over the watch monitor's rows: the columns of the column template (cols.dat)
 // with the cells every article list shows (currency short names, "0.00" prices, end-time colours,
-// striped rows), and the row indicator with its second image on marked rows.
+// striped rows), the row indicator with its second image on marked rows, and bold rows for the
+// articles that changed since the user last looked.
 class TWatchModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -27,6 +30,9 @@ public:
     void Reload();
     // The end-time colours move with the clock.
     void RefreshEndTimes();
+    // Articles that changed since the user last saw the window (article number -> what changed):
+    // their rows are drawn bold and tell the change as their tip.
+    void SetChanges(const QHash<qint64, QString>& changes);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,4 +50,5 @@ private:
     QIcon m_imageIcon;
     QIcon m_markIcon;
     QIcon m_rowIcon;
+    QHash<qint64, QString> m_changes;
 };

@@ -32,7 +32,7 @@ TWatchMonitor::RunResult TWatchMonitor::RunWatchQuery()
         return result;
     }
 
-    if (m_hours < 0 || m_hours > 23 || m_minutes < 0 || m_minutes > 59) {
+    if (!AlarmWindowValid()) {
         result.invalidWindow = true;
         ShowMessage(MessageIcon::None, AlarmTexts::DisplayName(), AlarmTexts::InvalidWindow());
         return result;
@@ -87,6 +87,9 @@ void TWatchMonitor::ApplyOptions(const AlarmOptions& options, const QString& pro
     }
     m_settings.Set(AlarmIni::CloseToTray, options.closeToTray);
     m_settings.Set(AlarmIni::StartupKOR, options.startupKor);
+    m_settings.Set(AlarmIni::AutoRefresh, options.autoRefresh);
+    m_settings.Set(AlarmIni::RefreshPause, options.refreshPause);
+    m_settings.Set(AlarmIni::NotifyChanges, options.notifyChanges);
 }
 
 int TWatchMonitor::StoredAlarmType()
@@ -100,6 +103,25 @@ bool TWatchMonitor::CloseToTray()
 {
     m_settings.Ini().Reload();
     return m_settings.Get(AlarmIni::CloseToTray);
+}
+
+bool TWatchMonitor::NotifyChanges()
+{
+    m_settings.Ini().Reload();
+    return m_settings.Get(AlarmIni::NotifyChanges);
+}
+
+bool TWatchMonitor::AutoRefresh()
+{
+    m_settings.Ini().Reload();
+    return m_settings.Get(AlarmIni::AutoRefresh);
+}
+
+int TWatchMonitor::RefreshPause()
+{
+    m_settings.Ini().Reload();
+    const int pause = m_settings.Get(AlarmIni::RefreshPause);
+    return pause < 0 ? AlarmIni::RefreshPause.def : pause;
 }
 
 AlarmActions TWatchMonitor::ActionsFor(int alarmType)

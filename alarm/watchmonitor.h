@@ -30,6 +30,10 @@ struct AlarmOptions
     std::optional<bool> startup;
     bool closeToTray = true;
     bool startupKor = true;
+    // The background refresh of the watched articles.
+    bool autoRefresh = true;
+    int refreshPause = 5; // seconds between two page requests
+    bool notifyChanges = true;
 };
 
 // The watch logic of Klaxira, without any window: the watched articles that have not ended, the
@@ -44,6 +48,8 @@ public:
     void ReadAlarmWindow();
     int AlarmHours() const { return m_hours; }
     int AlarmMins() const { return m_minutes; }
+    // Whether the alarm window is a time of day (else every watch query with rows shows its message).
+    bool AlarmWindowValid() const { return m_hours >= 0 && m_hours <= 23 && m_minutes >= 0 && m_minutes <= 59; }
 
     struct RunResult
     {
@@ -66,12 +72,17 @@ public:
     const QSet<qint64>& AlarmedArticles() const { return m_alarmed; }
 
     // The settings dialog's OK, in its order: alarm window (emptying AlarmedArticles when it
-    // changes), alarm type, log-in start, CloseToTray, StartupKOR. The caller runs the query then.
+    // changes), alarm type, log-in start, CloseToTray, StartupKOR, then the background refresh's
+    // three keys. The caller runs the query then.
     void ApplyOptions(const AlarmOptions& options, const QString& programPath);
 
     // alarm.ini's values read from the file when they are used, so a change applies at once.
     int StoredAlarmType();
     bool CloseToTray();
+    bool NotifyChanges();
+    // The background refresh as alarm.ini sets it; a pause below 0 counts as the default.
+    bool AutoRefresh();
+    int RefreshPause();
 
     static AlarmActions ActionsFor(int alarmType);
     static QDateTime EndOf(const StoredArticle& article);

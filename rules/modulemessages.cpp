@@ -4,6 +4,9 @@
 
 MessageAnswer ModuleMessage(MessageIcon icon, const QString& caption, const QString& text, MessageButtons buttons)
 {
+    // Background work of the host: it reads the message and tells the user in its own way.
+    if (IMessageSink* quiet = HostServices::InstalledQuietSink())
+        return quiet->Show({caption, text, icon, buttons});
     IMessageSink* sink = HostServices::InstalledMessages();
     return (sink ? *sink : DefaultModuleSink()).Show({caption, text, icon, buttons});
 }

@@ -31,8 +31,8 @@ public:
     virtual void Release() = 0;
 };
 
-// A new progress window: TForm1 in a widget application, else the silent stand-in. The caller
-// owns it until Release.
+// A new progress window: TForm1 in a widget application, else (and during the host's quiet
+// background work) the silent stand-in. The caller owns it until Release.
 IProgressView* CreateProgressWindow();
 
 // The message sink the module uses when the host installed none: message boxes in a widget

@@ -82,7 +82,8 @@ KeptWindowReaper g_windowReaper;
 
 IProgressView* CreateProgressWindow()
 {
-    if (!haveWidgets())
+    // Without widgets there is nothing to show; in the host's background work nothing may show.
+    if (!haveWidgets() || HostServices::InstalledQuietSink())
         return new SilentProgress();
     if (g_kept && !g_kept->InUse()) {
         g_kept->Restart();

@@ -292,6 +292,17 @@ def build_table(run):
              run.counter("alarm_bench", "BM_IdleMemoryOfTheHiddenProgram", "alarm_MB"), "empty window",
              run.counter("alarm_bench", "BM_IdleMemoryOfTheHiddenProgram", "empty_window_MB"), 60, "< 60 MB")
 
+    # Klaxira's background refresh (watchrefresh_bench): a simulated hour, and the watch query while
+    # another connection merges (the same watch query idle measured beside it).
+    cpu_s = run.counter("watchrefresh_bench", "BM_SimulatedHour", "cpu_s")
+    t.budget("Klaxira", "background refresh, 1,000 watched (50 ending): CPU over a simulated hour", "CPU",
+             None if cpu_s is None else cpu_s * 1000, None, None, 36000.0, "< 1 % of a core (36 s)")
+    t.memory("Klaxira", "background refresh: peak memory over the simulated hour", "peak",
+             run.counter("watchrefresh_bench", "BM_SimulatedHour", "peak_MB"), None, None, 60, "< 60 MB")
+    t.budget("Klaxira", "watch query while a background merge writes vs the same query idle", "watch query",
+             run.ms("watchrefresh_bench", "BM_WatchQueryWhileMerging", None, "real_time"), "idle",
+             run.counter("watchrefresh_bench", "BM_WatchQueryWhileMerging", "idle_ms"), 5.0, "< 5 ms")
+
     # Start-up (startup_bench), wall time of whole processes.
     t.pair("Start-up", "kor from process start to its shown window vs an empty Qt window", "kor",
            run.ms("startup_bench", "BM_KorStartToShownWindow"), "empty window",

@@ -14,9 +14,10 @@ namespace {
 constexpr const char* MessagesKey = "vindaro.messageSink";
 constexpr const char* ClockKey = "vindaro.clock";
 constexpr const char* ClockSetterKey = "vindaro.clockSetter";
+constexpr const char* QuietSinkKey = "vindaro.quietSink";
 
 // Without an application object (plain unit tests) one process-local slot is used.
-void* g_fallback[3] = {nullptr, nullptr, nullptr};
+void* g_fallback[4] = {nullptr, nullptr, nullptr, nullptr};
 
 int slotOf(const char* key)
 {
@@ -24,6 +25,8 @@ int slotOf(const char* key)
         return 0;
     if (key == ClockKey)
         return 1;
+    if (key == QuietSinkKey)
+        return 3;
     return 2;
 }
 
@@ -93,6 +96,7 @@ void Uninstall()
     store(MessagesKey, nullptr);
     store(ClockKey, nullptr);
     store(ClockSetterKey, nullptr);
+    store(QuietSinkKey, nullptr);
 }
 
 void InstallClock(IClock* clock)
@@ -103,6 +107,16 @@ void InstallClock(IClock* clock)
 void InstallClockSetter(IClockSetter* clockSetter)
 {
     store(ClockSetterKey, clockSetter);
+}
+
+void InstallQuietSink(IMessageSink* sink)
+{
+    store(QuietSinkKey, sink);
+}
+
+IMessageSink* InstalledQuietSink()
+{
+    return static_cast<IMessageSink*>(load(QuietSinkKey));
 }
 
 IMessageSink* InstalledMessages()

@@ -100,6 +100,13 @@ void Uninstall();
 void InstallClock(IClock* clock);
 void InstallClockSetter(IClockSetter* clockSetter);
 
+// Work the user did not start (Klaxira's background refresh) must not open windows at the user.
+// While a host has a sink installed here, the module's page operations show no progress window and
+// hand their messages to this sink instead of the message sink; the host tells the user in its own
+// quiet way. Null, the default, is the visible operation every command of the user gets.
+void InstallQuietSink(IMessageSink* sink);
+IMessageSink* InstalledQuietSink();
+
 // The installed service, or null when none is installed.
 IMessageSink* InstalledMessages();
 IClock* InstalledClock();

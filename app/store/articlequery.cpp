@@ -17,6 +17,10 @@ const QString StatisticsSelect = QStringLiteral(
 const QString AlarmSelect = QStringLiteral(
     "SELECT image,id,title,currencyid,curprice,buynowprice,curbids,endtime,starttime,watched,subtitle,seller,"
     "highestbidder,amount,startprice,region,snote FROM Articles");
+// What Klaxira's background refresh needs to choose the due articles and to tell what changed.
+const QString WatchRefreshSelect = QStringLiteral(
+    "SELECT id,title,typeid,currencyid,curprice,curbids,endtime,lastsave,highestbidder,allcurrent,watched "
+    "FROM Articles");
 
 constexpr int WatchedSection = -2;
 
@@ -124,6 +128,12 @@ ArticleQuery ArticleQuery::WatchedNotEnded()
 {
     return ArticleQuery(AlarmSelect, {QStringLiteral("watched = 1"), QStringLiteral("endtime >= ?")},
                         {{QVariant(), true}}, {{QStringLiteral("endtime"), false}});
+}
+
+ArticleQuery ArticleQuery::WatchedToRefresh()
+{
+    return ArticleQuery(WatchRefreshSelect, {QStringLiteral("watched = 1"), QStringLiteral("allcurrent = 0")}, {},
+                        {{QStringLiteral("endtime"), false}});
 }
 
 std::optional<ArticleQuery> ArticleQuery::DatabaseSearch(const ArticleSearch& search, QString* error)

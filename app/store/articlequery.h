@@ -65,6 +65,10 @@ public:
     static ArticleQuery AllArticles();
     // The alarm program: the watched articles that have not ended yet, by end time.
     static ArticleQuery WatchedNotEnded();
+    // The alarm program's background refresh: the watched articles whose data is not final yet
+    // (running, or ended and not read since), by end time, with the columns that choose when their
+    // page is read again and tell what changed.
+    static ArticleQuery WatchedToRefresh();
 
     // Replaces the sort order by the grid's order text: column names separated by commas, each
     // optionally followed by DESC (or ASC). An empty text, or just "DESC", removes the order.

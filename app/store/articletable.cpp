@@ -213,7 +213,7 @@ const QString MergeSql =
     QStringLiteral("UPDATE Articles SET currencyid = ?, curprice = ?, buynowprice = ?, curbids = ?, endtime = ?, "
                    "starttime = COALESCE(?, starttime), category2 = ?, seller = ?, "
                    "amount = CASE WHEN ? THEN ? ELSE amount END, private = MAX(private, ?), highestbidder = ?, "
-                   "startprice = ?, region = ?, allcurrent = MAX(allcurrent, ?) WHERE id = ?");
+                   "startprice = ?, region = ?, allcurrent = MAX(allcurrent, ?), lastsave = ? WHERE id = ?");
 
 } // namespace
 
@@ -494,7 +494,8 @@ bool ArticleTable::MergeRefreshedArticle(qint64 id, ArticleValues& record)
 
     if (!m_db.Exec(MergeSql, {*currency, curprice, buynowprice, bids, endtime, starttime, category2,
                               textOrNull(merged.seller), amountFromRecord ? 1 : 0, amount, isPrivate,
-                              textOrNull(merged.highestbidder), startprice, region, ended ? 1 : 0, id}) ||
+                              textOrNull(merged.highestbidder), startprice, region, ended ? 1 : 0,
+                              StoreDatabase::NowText(), id}) ||
         !unit.Commit())
         return false;
     record = merged;

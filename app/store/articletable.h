@@ -104,10 +104,11 @@ public:
     // Writes a refreshed record into the stored row `id`: currency, prices, bids, end and start
     // time, second category, seller, amount (by the quantity rule, see PrepareRefreshedRecord),
     // highest bidder, start price and region; sets private for a private auction and allcurrent
-    // when the article has ended by the clock's now. Title, subtitle, picture, first category,
-    // watched and section stay. `record` receives the bid text the rules gave it, so the caller can
-    // save the same record elsewhere. False on failure (also when the article is not stored);
-    // nothing is written then.
+    // when the article has ended by the clock's now, and lastsave to the clock's now (when the row
+    // was last read from the site: Klaxira's background refresh leaves an article alone until its
+    // turn). Title, subtitle, picture, first category, watched and section stay. `record` receives
+    // the bid text the rules gave it, so the caller can save the same record elsewhere. False on
+    // failure (also when the article is not stored); nothing is written then.
     bool MergeRefreshedArticle(qint64 id, ArticleValues& record);
 
 private:

@@ -65,7 +65,60 @@ QString progressText(int row, int total)
     return QStringLiteral("Aktualisiere Artikel %1 von %2").arg(row).arg(total);
 }
 
+enum class PageRead
+{
+    Read,
+    NotRead,
+    Cancelled,
+    Failed, // no module or no export: module.LastError()
+};
+
+PageRead readPage(TTestPlugIn& module, CurrMemData& currencies, RegionMemData& regions, const QString& id,
+                  ArticleValues& values)
+{
+    // Looked up before every call: the update centre may replace the module between two articles.
+    const auto update = VINDARO_RESOLVE(module, UpdEbayArticlePnt);
+    if (!update)
+        return PageRead::Failed;
+    auto record = std::make_unique<TNewUpdAuction>();
+    record->id = ToWin1252(id);
+    if (update(record.get(), &currencies, &regions) == 0)
+        return PageRead::Cancelled;
+    if (record->id.empty() || record->currency.empty())
+        return PageRead::NotRead;
+    values = ArticleValues::FromRecord(*record);
+    return PageRead::Read;
+}
+
 } // namespace
+
+StoredArticleRefresh RefreshStoredArticle(TTestPlugIn& module, ArticleTable& articles, CurrMemData& currencies,
+                                          RegionMemData& regions, qint64 id)
+{
+    using Outcome = StoredArticleRefresh::Outcome;
+    StoredArticleRefresh step;
+    switch (readPage(module, currencies, regions, QString::number(id), step.values)) {
+    case PageRead::Failed:
+        step.outcome = Outcome::ModuleFailed;
+        step.error = module.LastError();
+        return step;
+    case PageRead::Cancelled:
+        step.outcome = Outcome::Cancelled;
+        return step;
+    case PageRead::NotRead:
+        step.outcome = Outcome::NotRead;
+        return step;
+    case PageRead::Read:
+        break;
+    }
+    if (!articles.MergeRefreshedArticle(id, step.values)) {
+        step.outcome = Outcome::StoreFailed;
+        step.error = articles.LastError();
+        return step;
+    }
+    step.outcome = Outcome::Merged;
+    return step;
+}
 
 RefreshRun::RefreshRun(TTestPlugIn& module, ArticleTable& articles, CurrMemData& currencies, RegionMemData& regions,
                        IRefreshProgress& progress, QObject* parent)
@@ -96,20 +149,40 @@ void RefreshRun::failed(const QString& text)
 
 RefreshRun::Call RefreshRun::readArticle(const QString& id, ArticleValues& values)
 {
-    // Looked up before every call: the update centre may replace the module between two articles.
-    const auto update = VINDARO_RESOLVE(m_module, UpdEbayArticlePnt);
-    if (!update) {
-        failed(m_module.LastError());
-        return Call::Failed;
-    }
-    auto record = std::make_unique<TNewUpdAuction>();
-    record->id = ToWin1252(id);
-    if (update(record.get(), &m_currencies, &m_regions) == 0)
-        return Call::Cancelled;
-    if (record->id.empty() || record->currency.empty())
+    switch (readPage(m_module, m_currencies, m_regions, id, values)) {
+    case PageRead::Read:
+        return Call::Read;
+    case PageRead::NotRead:
         return Call::NotRead;
-    values = ArticleValues::FromRecord(*record);
-    return Call::Read;
+    case PageRead::Cancelled:
+        return Call::Cancelled;
+    case PageRead::Failed:
+        break;
+    }
+    failed(m_module.LastError());
+    return Call::Failed;
+}
+
+bool RefreshRun::refreshStored(qint64 id, Result& result)
+{
+    using Outcome = StoredArticleRefresh::Outcome;
+    const StoredArticleRefresh step = RefreshStoredArticle(m_module, m_articles, m_currencies, m_regions, id);
+    switch (step.outcome) {
+    case Outcome::ModuleFailed:
+    case Outcome::StoreFailed:
+        failed(step.error);
+        result.outcome = RefreshRun::Outcome::Failed;
+        return false;
+    case Outcome::Cancelled:
+        return false;
+    case Outcome::Merged:
+        ++result.refreshed;
+        break;
+    case Outcome::NotRead:
+        break;
+    }
+    ++result.handled;
+    return true;
 }
 
 RefreshRun::Result RefreshRun::RefreshArticlesByQuery(const ArticleQuery& statement)
@@ -142,22 +215,10 @@ RefreshRun::Result RefreshRun::RefreshArticlesByQuery(const ArticleQuery& statem
     for (qint64 id : *ids) {
         if (m_cancel)
             break;
-        ArticleValues values;
-        const Call call = readArticle(QString::number(id), values);
-        if (call == Call::Failed) {
-            result.outcome = Outcome::Failed;
-            return result;
-        }
-        if (call == Call::Cancelled)
-            break;
-        ++result.handled;
-        if (call == Call::Read) {
-            if (!m_articles.MergeRefreshedArticle(id, values)) {
-                failed(m_articles.LastError());
-                result.outcome = Outcome::Failed;
+        if (!refreshStored(id, result)) {
+            if (result.outcome == Outcome::Failed)
                 return result;
-            }
-            ++result.refreshed;
+            break;
         }
         m_progress.SetGaugePosition(static_cast<int>(std::lround(result.handled * step)));
         if (result.handled < total)
@@ -232,23 +293,8 @@ RefreshRun::Result RefreshRun::RefreshMarkedRows(const QList<qint64>& ids)
     const auto finish = qScopeGuard([this] { end(); });
 
     for (qint64 id : ids) {
-        ArticleValues values;
-        const Call call = readArticle(QString::number(id), values);
-        if (call == Call::Failed) {
-            result.outcome = Outcome::Failed;
-            return result;
-        }
-        if (call == Call::Cancelled)
+        if (!refreshStored(id, result))
             break;
-        ++result.handled;
-        if (call != Call::Read)
-            continue;
-        if (!m_articles.MergeRefreshedArticle(id, values)) {
-            failed(m_articles.LastError());
-            result.outcome = Outcome::Failed;
-            return result;
-        }
-        ++result.refreshed;
     }
     return result;
 }

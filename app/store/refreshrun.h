@@ -56,6 +56,28 @@ bool AuctionUpdateCmdEnabled(bool articleViewShown, int rowCount, bool running);
 QList<int> RowsToRefresh(const QList<int>& marked, int current);
 } // namespace RefreshCommands
 
+// One stored article read again and written: the step of every refresh run over stored articles
+// and of Klaxira's background refresh. The page comes through the module's UpdEbayArticlePnt, the
+// row is written by the store's MergeRefreshedArticle in one transaction. It shows nothing itself:
+// each caller tells the user in its own way.
+struct StoredArticleRefresh
+{
+    enum class Outcome
+    {
+        Merged,       // the page was read and written into the row
+        NotRead,      // the module could not read the article; its row stays as it is
+        Cancelled,    // the module's own Cancel; nothing written
+        ModuleFailed, // no module or no export (error)
+        StoreFailed,  // the row could not be written (error); nothing written
+    };
+    Outcome outcome = Outcome::NotRead;
+    QString error;
+    ArticleValues values; // when Merged: what was written, after the refresh rules
+};
+// The tables stay the caller's.
+StoredArticleRefresh RefreshStoredArticle(TTestPlugIn& module, ArticleTable& articles, CurrMemData& currencies,
+                                          RegionMemData& regions, qint64 id);
+
 // A refresh run: reads the article pages of stored articles or of list rows again through the site
 // module's UpdEbayArticlePnt and writes the new values into the rows, one article after another on
 // the calling (user-interface) thread. Each module call shows the module's progress window, which
@@ -120,6 +142,9 @@ private:
         Failed,    // no module or no export (shown)
     };
     Call readArticle(const QString& id, ArticleValues& values);
+    // RefreshStoredArticle with the run's counts and its error message; false ends the run (the
+    // module's Cancel, or a failure: then the outcome is Failed).
+    bool refreshStored(qint64 id, Result& result);
     void begin();
     void end();
     void failed(const QString& text);

@@ -6,8 +6,13 @@
 //                                  summary line and one line per error
 //   storeload_helper refresh DIR   a refresh run over every stored article through the module in
 //                                  DIR, printing "handled N" after each article is written
+//   storeload_helper klaxira DIR UNIX
+//                                  Klaxira's background refresh through the module in DIR with the
+//                                  clock at UNIX and no pause, printing "read N" after each article
+//                                  written, until nothing is due; then "end N"
 //
-// The clock is the test clock (12.03.2005 18:30:00) in both, like in the test process.
+// The clock is the test clock (12.03.2005 18:30:00) unless the mode names one, like in the test
+// process.
 
 #include "articlestore.h"
 #include "fakeservices.h"
@@ -16,6 +21,7 @@
 #include "settings.h"
 #include "testplugin.h"
 #include "watchmonitor.h"
+#include "watchrefresher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,14 +139,42 @@ int refresh(ArticleStore& store, const QString& dir, ScopedFakeServices& service
     return result.outcome == RefreshRun::Outcome::Completed ? 0 : 1;
 }
 
+int klaxira(ArticleStore& store, const QString& dir, ScopedFakeServices& services, qint64 unixTime)
+{
+    services.clock.Set(QDateTime::fromSecsSinceEpoch(unixTime));
+    TTestPlugIn module(dir);
+    ReferenceData reference;
+    if (!reference.LoadCurrencies(module)) {
+        say(QStringLiteral("error ") + module.LastError());
+        return 1;
+    }
+    TWatchRefresher refresher(module, store.Articles(), reference);
+    refresher.SetPause(0);
+    int read = 0;
+    QObject::connect(&refresher, &TWatchRefresher::ArticleRefreshed,
+                     [&read] { say(QStringLiteral("read %1").arg(++read)); });
+    QObject::connect(&refresher, &TWatchRefresher::StatusChanged, [](const QString& text) { say(text); });
+    refresher.Start();
+    // A round reads a few articles; rounds follow each other until a tick finds nothing due.
+    for (int idle = 0; idle < 2;) {
+        const int before = read;
+        refresher.Tick();
+        idle = read == before && refresher.RoundLeft() == 0 ? idle + 1 : 0;
+    }
+    for (const MessageRequest& shown : services.messages.Shown())
+        say(QStringLiteral("error ") + shown.text);
+    say(QStringLiteral("end %1").arg(read));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        say(QStringLiteral("usage: storeload_helper watch|refresh DIR"));
+    if (args.size() != 3 && !(args.size() == 4 && args[1] == QLatin1String("klaxira"))) {
+        say(QStringLiteral("usage: storeload_helper watch|refresh DIR | klaxira DIR UNIX"));
         return 2;
     }
     ScopedFakeServices services;
@@ -153,6 +187,8 @@ int main(int argc, char** argv)
         return watch(store, args[2], services);
     if (args[1] == QLatin1String("refresh"))
         return refresh(store, args[2], services);
+    if (args[1] == QLatin1String("klaxira"))
+        return klaxira(store, args[2], services, args[3].toLongLong());
     say(QStringLiteral("error unknown mode ") + args[1]);
     return 2;
 }

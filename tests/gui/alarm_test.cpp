@@ -13,6 +13,7 @@
 #include "singleinstance.h"
 #include "storeformats.h"
 #include "watchmodel.h"
+#include "watchrefresher.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QFont>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -355,6 +357,56 @@ private slots:
         window->OpenCloseCmd()->trigger();
         QVERIFY(!window->isVisible());
         QVERIFY(!window->CountdownRunning());
+    }
+
+    void backgroundRefreshFollowsItsSettingsAndTellsWhatChanged()
+    {
+        Run run;
+        run.add(1, 3600);
+        auto window = run.window();
+        QVERIFY(window->StartUp());
+        TWatchRefresher* refresher = window->Refresher();
+        QVERIFY(refresher && refresher->Running()); // on without a key
+        QCOMPARE(refresher->Pause(), 5);
+
+        // A round's news: one notification, the hint, the changed row in bold until the window closes.
+        const QString text = QStringLiteral("Neues Gebot: Artikel 1 – jetzt 14,00 EUR (4 Gebote)");
+        emit refresher->RoundEnded({ArticleChange{1, ArticleChange::Kind::NewBid, text}});
+        QCOMPARE(run.notifications, QStringList{text});
+        QVERIFY(window->TrayHint().endsWith(u'\n' + text));
+        QVERIFY(window->Model().index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(window->Model().index(0, 1).data(Qt::ToolTipRole).toString(), text);
+        if (!window->isVisible())
+            window->OpenCloseCmd()->trigger();
+        window->OpenCloseCmd()->trigger(); // seen and hidden again
+        QVERIFY(!window->Model().index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!window->TrayHint().contains(text));
+        emit refresher->RoundEnded({}); // a round without news tells nothing
+        QCOMPARE(run.notifications.size(), 1);
+
+        // Switched off and notifications off in the dialog: stopped, and news only in hint and list.
+        whenDialogOpens([](Toptionsfrm& dialog) {
+            dialog.findChild<QSpinBox*>(QStringLiteral("edPause"))->setValue(12);
+            dialog.findChild<QCheckBox*>(QStringLiteral("chkNotifyChanges"))->setChecked(false);
+            dialog.findChild<QCheckBox*>(QStringLiteral("chkAutoRefresh"))->setChecked(false);
+            dialog.accept();
+        });
+        window->OptionsCmdExecute();
+        QVERIFY(!refresher->Running());
+        QCOMPARE(refresher->Pause(), 12);
+        SettingsFile ini(run.dir.File(QStringLiteral("alarm.ini")));
+        QCOMPARE(ini.Get(AlarmIni::AutoRefresh), false);
+        QCOMPARE(ini.Get(AlarmIni::RefreshPause), 12);
+        QCOMPARE(ini.Get(AlarmIni::NotifyChanges), false);
+        emit refresher->RoundEnded({ArticleChange{1, ArticleChange::Kind::NewBid, text}});
+        QCOMPARE(run.notifications.size(), 1);
+        QVERIFY(window->TrayHint().endsWith(u'\n' + text));
+
+        // A start with the key off does not start it.
+        window.reset();
+        auto again = run.window();
+        QVERIFY(again->StartUp());
+        QVERIFY(!again->Refresher()->Running());
     }
 
     void placementIsWrittenOnceAndRestored()

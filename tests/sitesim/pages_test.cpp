@@ -376,6 +376,46 @@ TEST(SitesimClock, TimePageShowsTheClockPlusItsOffset)
     EXPECT_NE(summer.find(cp("Samstag, 22.Jul.2023 06:26:40 MESZ")), std::string::npos);
 }
 
+TEST(SitesimClock, LiveModeLeavesTheLastBidsOfArticlesEndingSoonForAfterTheEpoch)
+{
+    auto plain = startSim();
+    auto live = startSim({"--live", "2"});
+    ASSERT_TRUE(plain && live);
+    const auto before = catalogue(*plain);
+    const auto after = catalogue(*live);
+    ASSERT_EQ(before.size(), after.size());
+    int moved = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const Listed& p = before[i];
+        const Listed& l = after[i];
+        ASSERT_EQ(p.number, l.number);
+        EXPECT_EQ(p.eventsFinal, l.eventsFinal) << p.number; // the same bids, only later
+        const bool soon = p.kind != "fixedprice" && p.end > kEpoch + 120 && p.end <= kEpoch + 2 * 3600;
+        if (soon && p.eventsFinal > 0) {
+            EXPECT_LE(l.eventsNow, p.eventsFinal - (p.eventsFinal + 2) / 3) << p.number;
+            moved += l.eventsNow < p.eventsNow ? 1 : 0;
+        } else {
+            EXPECT_EQ(l.eventsNow, p.eventsNow) << p.number;
+        }
+    }
+    EXPECT_GT(moved, 10);
+
+    // The bids come in with the clock and are all there at the end.
+    const auto soon = std::find_if(after.begin(), after.end(), [](const Listed& l) {
+        return l.kind == "auction" && l.end > kEpoch + 1800 && l.end < kEpoch + 3600 && l.eventsFinal >= 6;
+    });
+    ASSERT_NE(soon, after.end());
+    get(*live, "/_sim/clock?freeze=" + std::to_string(kEpoch + (soon->end - kEpoch) / 2));
+    const auto half = catalogue(*live);
+    const auto mid = std::find_if(half.begin(), half.end(), [&](const Listed& l) { return l.number == soon->number; });
+    EXPECT_GT(mid->eventsNow, soon->eventsNow);
+    EXPECT_LT(mid->eventsNow, soon->eventsFinal);
+    get(*live, "/_sim/clock?freeze=" + std::to_string(soon->end + 1));
+    const auto ended = catalogue(*live);
+    const auto last = std::find_if(ended.begin(), ended.end(), [&](const Listed& l) { return l.number == soon->number; });
+    EXPECT_EQ(last->eventsNow, soon->eventsFinal);
+}
+
 TEST(SitesimClock, LaterRequestsSeeNewBidsAndTheFinalState)
 {
     auto sim = startSim();

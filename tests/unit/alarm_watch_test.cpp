@@ -186,6 +186,32 @@ TEST_F(alarmWatch, TheAlarmTypeIsReadFromTheFileAtEachAlarm)
     }
 }
 
+TEST_F(alarmWatch, BackgroundRefreshSettingsDefaultWhenMissingAndAreStoredOnOk)
+{
+    // No alarm.ini yet: on, five seconds, notifications on.
+    EXPECT_TRUE(monitor.AutoRefresh());
+    EXPECT_EQ(monitor.RefreshPause(), 5);
+    EXPECT_TRUE(monitor.NotifyChanges());
+
+    AlarmOptions options;
+    options.hours = monitor.AlarmHours();
+    options.minutes = monitor.AlarmMins();
+    options.autoRefresh = false;
+    options.refreshPause = 30;
+    options.notifyChanges = false;
+    monitor.ApplyOptions(options, QStringLiteral("/opt/vindaro/alarm"));
+    IniFile ini(settings.Path());
+    EXPECT_FALSE(ini.ReadBool(QStringLiteral("Main"), QStringLiteral("AutoRefresh"), true));
+    EXPECT_EQ(ini.Read(QStringLiteral("Main"), QStringLiteral("RefreshPause"), QString()), QStringLiteral("30"));
+    EXPECT_FALSE(monitor.AutoRefresh());
+    EXPECT_EQ(monitor.RefreshPause(), 30);
+    EXPECT_FALSE(monitor.NotifyChanges());
+
+    // A pause written by hand below zero counts as the default.
+    ini.Write(QStringLiteral("Main"), QStringLiteral("RefreshPause"), QStringLiteral("-3"));
+    EXPECT_EQ(monitor.RefreshPause(), 5);
+}
+
 TEST(alarmCountdown, FormatsAndColours)
 {
     const QDateTime now(QDate(2005, 3, 12), QTime(18, 30, 0));

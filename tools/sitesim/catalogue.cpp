@@ -240,12 +240,35 @@ const std::vector<Region>& Catalogue::regions()
     return list;
 }
 
-Catalogue::Catalogue(uint64_t seed, int articleCount, int64_t epoch) : m_epoch(epoch)
+Catalogue::Catalogue(uint64_t seed, int articleCount, int64_t epoch, int liveHours) : m_epoch(epoch)
 {
     Rng rng(seed);
     buildCategories(rng);
     buildMembers(rng);
     buildArticles(rng, std::max(0, articleCount));
+    if (liveHours > 0)
+        moveLastBidsAfterEpoch(liveHours);
+}
+
+void Catalogue::moveLastBidsAfterEpoch(int hours)
+{
+    // Bids spread over days leave few for the last hour: the last third of the bids on an article
+    // that ends soon after the epoch move to even steps between a minute after the epoch and half
+    // a minute before the end. Bidders and prices stay, so the page reads as before, only later.
+    // Purchases of fixed-price offers stay where they are.
+    for (Article& a : m_articles) {
+        if (a.kind == Kind::FixedPrice || a.events.empty() || a.end <= m_epoch + 2 * kMinute ||
+            a.end > m_epoch + hours * kHour)
+            continue;
+        const size_t moved = (a.events.size() + 2) / 3;
+        const size_t first = a.events.size() - moved;
+        const int64_t from = m_epoch + kMinute;
+        const int64_t span = a.end - 30 - from;
+        for (size_t k = 0; k < moved; ++k) {
+            const int64_t at = from + span * static_cast<int64_t>(k + 1) / static_cast<int64_t>(moved + 1);
+            a.events[first + k].time = std::max(a.events[first + k].time, at);
+        }
+    }
 }
 
 void Catalogue::buildCategories(Rng& rng)

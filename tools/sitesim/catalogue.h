@@ -96,7 +96,8 @@ class Rng;
 class Catalogue final
 {
 public:
-    Catalogue(uint64_t seed, int articleCount, int64_t epoch);
+    // liveHours > 0: the live mode (SimOptions::liveHours).
+    Catalogue(uint64_t seed, int articleCount, int64_t epoch, int liveHours = 0);
 
     static const std::vector<Currency>& currencies();
     static const std::vector<Region>& regions(); // in the site's order; entry 0 is "Alle"
@@ -124,6 +125,7 @@ private:
     void buildCategories(Rng& rng);
     void buildMembers(Rng& rng);
     void buildArticles(Rng& rng, int count);
+    void moveLastBidsAfterEpoch(int hours);
 
     int64_t m_epoch;
     std::vector<Category> m_categories;

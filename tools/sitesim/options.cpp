@@ -39,6 +39,7 @@ const char* usageText()
            "  --epoch UNIX           reference time of the catalogue (default: now)\n"
            "  --time-offset S        seconds added to the official time page\n"
            "  --clock-shift S        seconds added to the simulator's clock\n"
+           "  --live HOURS           articles ending within HOURS after the epoch get their last bids after it\n"
            "  --freeze-clock UNIX    stop the simulator's clock at this time\n"
            "  --write-rules-ini DIR  write DIR/rules.ini pointing every host at the simulator\n"
            "  --module-file PATH     bytes served as the module download\n"
@@ -88,6 +89,10 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, boo
         {"--clock-shift",
          [&](const std::string& v) {
              return toSigned(v, options.clockShift);
+         }},
+        {"--live",
+         [&](const std::string& v) {
+             return toInt(v, options.liveHours, 0, 240);
          }},
         {"--freeze-clock",
          [&](const std::string& v) {

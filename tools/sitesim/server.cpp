@@ -105,7 +105,8 @@ SiteServer::SiteServer(const SimOptions& options)
                                       options.epoch ? *options.epoch
                                                     : std::chrono::duration_cast<std::chrono::seconds>(
                                                           std::chrono::system_clock::now().time_since_epoch())
-                                                          .count()),
+                                                          .count(),
+                                      options.liveHours),
       m_faults(options.faults)
 {
     m_clock.setShift(options.clockShift);

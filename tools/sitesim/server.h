@@ -32,6 +32,9 @@ struct SimOptions
     std::optional<int64_t> epoch; // reference time of the catalogue; default: the start of the process
     int64_t timeOffset = 0;       // added to the time the official time page shows
     int64_t clockShift = 0;       // added to the simulator's clock
+    // Live mode: articles ending within this many hours after the epoch get the last third of their
+    // bids between the epoch and their end, so a demo session sees prices move; 0: off.
+    int liveHours = 0;
     std::optional<int64_t> freezeAt;
     std::string rulesIniDir;
     std::string moduleFile;
