@@ -10,8 +10,8 @@
 
 #include <QScopeGuard>
 #include <algorithm>
-#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace RefreshCommands {
 
@@ -60,38 +60,23 @@ QList<int> RowsToRefresh(const QList<int>& marked, int current)
 
 namespace {
 
-QString progressText(int row, int total)
-{
-    return QStringLiteral("Aktualisiere Artikel %1 von %2").arg(row).arg(total);
-}
+const RunSteps::Texts RefreshTexts{QStringLiteral("Aktualisiere Artikel %1 von %2"),
+                                   QStringLiteral("Aktualisierung nach diesem Artikel abbrechen")};
 
 } // namespace
 
 RefreshRun::RefreshRun(TTestPlugIn& module, ArticleTable& articles, CurrMemData& currencies, RegionMemData& regions,
-                       IRefreshProgress& progress, QObject* parent)
+                       IRunProgress& progress, QObject* parent)
     : QObject(parent), m_module(module), m_articles(articles), m_currencies(currencies), m_regions(regions),
       m_progress(progress)
 {}
 
 RefreshRun::~RefreshRun() = default;
 
-void RefreshRun::begin()
-{
-    m_running = true;
-    m_cancel = false;
-    emit BusyChanged(true);
-}
-
-void RefreshRun::end()
-{
-    m_running = false;
-    emit BusyChanged(false);
-    emit ArticlesChanged();
-}
-
-void RefreshRun::failed(const QString& text)
+RefreshRun::Write RefreshRun::failed(const QString& text)
 {
     ShowError(text);
+    return Write::Failed;
 }
 
 RefreshRun::Call RefreshRun::readArticle(const QString& id, ArticleValues& values)
@@ -99,7 +84,7 @@ RefreshRun::Call RefreshRun::readArticle(const QString& id, ArticleValues& value
     // Looked up before every call: the update centre may replace the module between two articles.
     const auto update = VINDARO_RESOLVE(m_module, UpdEbayArticlePnt);
     if (!update) {
-        failed(m_module.LastError());
+        ShowError(m_module.LastError());
         return Call::Failed;
     }
     auto record = std::make_unique<TNewUpdAuction>();
@@ -112,143 +97,128 @@ RefreshRun::Call RefreshRun::readArticle(const QString& id, ArticleValues& value
     return Call::Read;
 }
 
-RefreshRun::Result RefreshRun::RefreshArticlesByQuery(const ArticleQuery& statement)
+RefreshRun::Result RefreshRun::refresh(const QStringList& ids, bool showProgress, const Writer& write)
 {
+    m_running = true;
+    emit BusyChanged(true);
+    const auto finish = qScopeGuard([this] {
+        m_running = false;
+        emit BusyChanged(false);
+    });
+
     Result result;
-    if (m_running)
-        return result;
-    begin();
-    const auto finish = qScopeGuard([this] { end(); });
+    QString closing;
+    std::optional<RunSteps> steps;
+    if (showProgress)
+        steps.emplace(m_progress, RefreshTexts, static_cast<int>(ids.size()), RunSteps::Pace::EveryItem);
 
-    const std::optional<QList<qint64>> ids = m_articles.Ids(statement);
-    if (!ids) {
-        failed(m_articles.LastError());
-        result.outcome = Outcome::Failed;
-        return result;
-    }
-    if (ids->isEmpty()) {
-        m_progress.ShowStatus(QStringLiteral("Keine Artikel zum Aktualisieren vorhanden!"));
-        result.outcome = Outcome::NothingToDo;
-        return result;
-    }
-
-    const int total = static_cast<int>(ids->size());
-    const double step = 100.0 / total;
-    m_progress.ShowStatus(progressText(1, total));
-    m_progress.ShowStopAndGauge();
-    m_progress.SetGaugePosition(0);
-    const auto panels = qScopeGuard([this] { m_progress.HideStopAndGauge(); });
-
-    for (qint64 id : *ids) {
-        if (m_cancel)
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        if (steps && !steps->Begin(n)) {
+            result.outcome = Outcome::Cancelled;
             break;
+        }
         ArticleValues values;
-        const Call call = readArticle(QString::number(id), values);
+        const Call call = readArticle(ids[i], values);
         if (call == Call::Failed) {
             result.outcome = Outcome::Failed;
-            return result;
+            break;
         }
         if (call == Call::Cancelled)
             break;
         ++result.handled;
         if (call == Call::Read) {
-            if (!m_articles.MergeRefreshedArticle(id, values)) {
-                failed(m_articles.LastError());
+            const Write written = write(ids[i], values);
+            if (written == Write::Failed) {
                 result.outcome = Outcome::Failed;
-                return result;
+                break;
             }
-            ++result.refreshed;
+            if (written == Write::Written)
+                ++result.refreshed;
         }
-        m_progress.SetGaugePosition(static_cast<int>(std::lround(result.handled * step)));
-        if (result.handled < total)
-            m_progress.ShowStatus(progressText(result.handled + 1, total));
+        if (steps)
+            steps->Done(n);
     }
 
-    if (m_cancel) {
-        result.outcome = Outcome::Cancelled;
-        m_progress.ShowStatus(
-            QStringLiteral("Aktualisierung nach %1 Artikeln vom Benutzer abgebrochen").arg(result.handled));
-    } else {
-        m_progress.ShowStatus(QStringLiteral("Aktualisierung abgeschlossen"));
-    }
+    if (steps && steps->Shown() && result.outcome == Outcome::Cancelled)
+        closing = QStringLiteral("Aktualisierung nach %1 Artikeln vom Benutzer abgebrochen").arg(result.handled);
+    else if (steps && steps->Shown() && result.outcome == Outcome::Completed)
+        closing = QStringLiteral("Aktualisierung abgeschlossen");
+    steps.reset();
+    // The lists read their rows again and show their own line first; the run's closing text comes
+    // after it, so the user sees how the run ended.
+    emit ArticlesChanged();
+    if (!closing.isEmpty())
+        m_progress.ShowStatus(closing);
     return result;
+}
+
+RefreshRun::Result RefreshRun::RefreshArticlesByQuery(const ArticleQuery& statement)
+{
+    if (m_running)
+        return {};
+    const std::optional<QList<qint64>> numbers = m_articles.Ids(statement);
+    if (!numbers) {
+        ShowError(m_articles.LastError());
+        emit ArticlesChanged();
+        return {Outcome::Failed, 0, 0};
+    }
+    if (numbers->isEmpty()) {
+        emit ArticlesChanged();
+        m_progress.ShowStatus(QStringLiteral("Keine Artikel zum Aktualisieren vorhanden!"));
+        return {Outcome::NothingToDo, 0, 0};
+    }
+    QStringList ids;
+    ids.reserve(numbers->size());
+    for (qint64 id : *numbers)
+        ids << QString::number(id);
+    return refresh(ids, true, [this](const QString& id, ArticleValues& values) {
+        if (!m_articles.MergeRefreshedArticle(id.toLongLong(), values))
+            return failed(m_articles.LastError());
+        return Write::Written;
+    });
 }
 
 RefreshRun::Result RefreshRun::RefreshMarkedRows(ResultTable& table, const QList<int>& rows)
 {
-    Result result;
     if (m_running)
-        return result;
-    begin();
-    const auto finish = qScopeGuard([this] { end(); });
-
+        return {};
     // Rows are addressed by article number: the list may change while the module lets events run.
     QStringList ids;
     for (int row : rows) {
         if (row >= 0 && row < table.RowCount())
             ids << table.At(row).id;
     }
-    for (const QString& id : std::as_const(ids)) {
-        ArticleValues values;
-        const Call call = readArticle(id, values);
-        if (call == Call::Failed) {
-            result.outcome = Outcome::Failed;
-            return result;
-        }
-        if (call == Call::Cancelled)
-            break;
-        ++result.handled;
+    return refresh(ids, ids.size() > 1, [this, &table](const QString& id, ArticleValues& values) {
         const int row = table.FindId(id);
-        if (call != Call::Read || row < 0)
-            continue;
-        if (!table.MergeRefreshedArticle(row, values)) {
-            failed(table.LastError());
-            result.outcome = Outcome::Failed;
-            return result;
-        }
-        ++result.refreshed;
+        if (row < 0)
+            return Write::Skipped;
+        if (!table.MergeRefreshedArticle(row, values))
+            return failed(table.LastError());
         const int state = table.At(row).watched;
         if (state == ResultTable::Stored || state == ResultTable::StoredWatched) {
             // The stored row gets the refreshed values too and stays in its section. The list row
             // has them with the quantity rule already applied, and the title, subtitle, picture and
             // first category the list shows.
             if (!m_articles.StoreArticle(table.RowValues(row), ReservedSection::Keep,
-                                         state == ResultTable::StoredWatched)) {
-                failed(m_articles.LastError());
-                result.outcome = Outcome::Failed;
-                return result;
-            }
+                                         state == ResultTable::StoredWatched))
+                return failed(m_articles.LastError());
         }
-    }
-    return result;
+        return Write::Written;
+    });
 }
 
-RefreshRun::Result RefreshRun::RefreshMarkedRows(const QList<qint64>& ids)
+RefreshRun::Result RefreshRun::RefreshMarkedRows(const QList<qint64>& numbers)
 {
-    Result result;
     if (m_running)
-        return result;
-    begin();
-    const auto finish = qScopeGuard([this] { end(); });
-
-    for (qint64 id : ids) {
-        ArticleValues values;
-        const Call call = readArticle(QString::number(id), values);
-        if (call == Call::Failed) {
-            result.outcome = Outcome::Failed;
-            return result;
-        }
-        if (call == Call::Cancelled)
-            break;
-        ++result.handled;
-        if (call != Call::Read)
-            continue;
-        if (!m_articles.MergeRefreshedArticle(id, values)) {
-            failed(m_articles.LastError());
-            result.outcome = Outcome::Failed;
-            return result;
-        }
-        ++result.refreshed;
-    }
-    return result;
+        return {};
+    QStringList ids;
+    ids.reserve(numbers.size());
+    for (qint64 id : numbers)
+        ids << QString::number(id);
+    return refresh(ids, ids.size() > 1, [this](const QString& id, ArticleValues& values) {
+        if (!m_articles.MergeRefreshedArticle(id.toLongLong(), values))
+            return failed(m_articles.LastError());
+        return Write::Written;
+    });
 }
