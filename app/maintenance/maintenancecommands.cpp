@@ -58,7 +58,8 @@ void TMaintenanceCommands::FindUpdateCmdExecute()
 
 void TMaintenanceCommands::ImportCmdExecute()
 {
-    ImportWatchListCmdExecute(m_window, m_services.store.Articles(), m_services.reference);
+    ImportWatchListCmdExecute(m_window, m_services.store.Articles(), m_services.reference, nullptr,
+                              m_services.progress);
     if (m_services.articlesImported)
         m_services.articlesImported();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class ArticleStore;
+class IRunProgress;
 class QDialog;
 class QWidget;
 class ReferenceData;
@@ -29,6 +30,8 @@ public:
         std::function<void(const QString& topic)> showHelp;
         // Runs after articles were imported (the count of ended incomplete articles).
         std::function<void()> articlesImported;
+        // Where a long import shows its progress and stop panel.
+        IRunProgress* progress = nullptr;
     };
 
     // `window` is the parent of the dialogs; the update centre is modal to it.

@@ -3,8 +3,10 @@
 #include "articletable.h"
 #include "cp1252.h"
 #include "referencedata.h"
+#include "runprogress.h"
 
 #include <QStringDecoder>
+#include <optional>
 
 namespace {
 
@@ -124,10 +126,23 @@ WatchList ReadWatchList(const QByteArray& bytes, const ReferenceData& reference)
     return list;
 }
 
-WatchListImportResult StoreWatchList(const WatchList& list, ArticleTable& articles)
+WatchListImportResult StoreWatchList(const WatchList& list, ArticleTable& articles, IRunProgress* progress)
 {
     WatchListImportResult result;
+    std::optional<RunSteps> steps;
+    if (progress) {
+        steps.emplace(*progress,
+                      RunSteps::Texts{QStringLiteral("Importiere Artikel %1 von %2"),
+                                      QStringLiteral("Import nach diesem Artikel abbrechen")},
+                      static_cast<int>(list.articles.size()), RunSteps::Pace::Paced);
+    }
+    int n = 0;
     for (const ArticleValues& v : list.articles) {
+        ++n;
+        if (steps && !steps->Begin(n)) {
+            result.stopped = true;
+            break;
+        }
         // Watching an article that is stored already leaves it in its section.
         bool stored = false;
         bool ok = false;
@@ -144,6 +159,10 @@ WatchListImportResult StoreWatchList(const WatchList& list, ArticleTable& articl
             return result;
         }
         ++result.imported;
+        if (steps)
+            steps->Done(n);
     }
+    // A failure says so in its box instead of a closing text.
+    result.shown = steps && steps->Shown();
     return result;
 }

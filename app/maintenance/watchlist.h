@@ -7,6 +7,7 @@
 #include <QString>
 
 class ArticleTable;
+class IRunProgress;
 class ReferenceData;
 
 // The watch list of the first version (watch.lst): an INI file whose section `Main` holds that
@@ -26,9 +27,13 @@ WatchList ReadWatchList(const QByteArray& bytes, const ReferenceData& reference)
 struct WatchListImportResult
 {
     int imported = 0;
-    QString error; // empty when every article was stored
+    QString error;        // empty when every article was stored
+    bool shown = false;   // the import showed its progress: the user is owed its closing text
+    bool stopped = false; // the stop panel ended it
 };
 
 // Stores the articles as watched: a new one in "Beobachtete Artikel", one already stored keeps its
-// section. Ends at the first failure; what was stored before it stays.
-WatchListImportResult StoreWatchList(const WatchList& list, ArticleTable& articles);
+// section. Ends at the first failure; what was stored before it stays. With `progress`, a long
+// import shows "Importiere Artikel n von N", the gauge and the stop panel, which ends it between
+// two articles (each is written whole; importing again later overwrites the same numbers).
+WatchListImportResult StoreWatchList(const WatchList& list, ArticleTable& articles, IRunProgress* progress = nullptr);

@@ -1,5 +1,6 @@
 #include "watchlistimport.h"
 
+#include "runprogress.h"
 #include "services.h"
 #include "watchlist.h"
 
@@ -25,7 +26,7 @@ QString chooseWatchList(QWidget* parent)
 } // namespace
 
 int ImportWatchListCmdExecute(QWidget* parent, ArticleTable& articles, const ReferenceData& reference,
-                              std::function<QString()> chooseFile)
+                              std::function<QString()> chooseFile, IRunProgress* progress)
 {
     const MessageAnswer answer = ShowMessage(
         MessageIcon::Question, QStringLiteral("Vindaro"),
@@ -48,13 +49,18 @@ int ImportWatchListCmdExecute(QWidget* parent, ArticleTable& articles, const Ref
         return 0;
     }
     const WatchList list = ReadWatchList(file.readAll(), reference);
-    const WatchListImportResult result = StoreWatchList(list, articles);
+    const WatchListImportResult result = StoreWatchList(list, articles, progress);
     if (!result.error.isEmpty()) {
         ShowError(QStringLiteral("Der Import aus \"%1\" wurde nach %2 Artikeln abgebrochen:\n%3")
                       .arg(path)
                       .arg(result.imported)
                       .arg(result.error));
         return result.imported;
+    }
+    if (progress && result.shown) {
+        progress->ShowStatus(result.stopped
+                                 ? QStringLiteral("Import nach %1 Artikeln vom Benutzer abgebrochen").arg(result.imported)
+                                 : QStringLiteral("Import abgeschlossen"));
     }
     ShowMessage(MessageIcon::None, QStringLiteral("Vindaro"),
                 QString::number(result.imported) + QStringLiteral(" Artikel importiert."));

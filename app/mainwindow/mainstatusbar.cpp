@@ -44,6 +44,8 @@ void TMainStatusBar::updateDate()
 
 void TMainStatusBar::ShowStatus(const QString& text)
 {
+    if (RunPanelsShown())
+        m_runText = text;
     m_message->setText(QStringLiteral(" ") + text);
 }
 
@@ -74,9 +76,11 @@ void TMainStatusBar::Refresh()
 {
     const QString tabLine = m_tabLine ? m_tabLine() : QString();
     if (!m_hint.isEmpty())
-        ShowStatus(m_hint);
+        m_message->setText(QStringLiteral(" ") + m_hint);
+    else if (RunPanelsShown() && !m_runText.isEmpty())
+        m_message->setText(QStringLiteral(" ") + m_runText);
     else if (!tabLine.isEmpty())
-        ShowStatus(tabLine);
+        m_message->setText(QStringLiteral(" ") + tabLine);
     else
         m_message->clear(); // a hint that went away leaves nothing behind, in every view
 }
@@ -109,9 +113,30 @@ void TMainStatusBar::RemovePanelsAfterThird()
     m_extraPanels.clear();
 }
 
+void TMainStatusBar::ShowRunPanels(const QList<QWidget*>& panels)
+{
+    HideRunPanels();
+    RemovePanelsAfterThird();
+    for (QWidget* panel : panels) {
+        m_bar->addWidget(panel);
+        panel->show();
+    }
+    m_runPanels = panels;
+}
+
+void TMainStatusBar::HideRunPanels()
+{
+    for (QWidget* panel : std::as_const(m_runPanels)) {
+        m_bar->removeWidget(panel);
+        panel->hide();
+    }
+    m_runPanels.clear();
+    m_runText.clear();
+}
+
 int TMainStatusBar::PanelCount() const
 {
-    return 3 + static_cast<int>(m_extraPanels.size());
+    return 3 + static_cast<int>(m_extraPanels.size() + m_runPanels.size());
 }
 
 void TMainStatusBar::ShowGauge()

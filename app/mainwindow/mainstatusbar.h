@@ -12,8 +12,9 @@ class QTimer;
 class QWidget;
 
 // The main window's status bar: the date, the count of ended incomplete articles and the message
-// panel, then the panels that come and go (the browser's gauge, a refresh run's stop button and
-// gauge). The message panel shows the hint under the mouse, or else the active tab's line.
+// panel, then the panels that come and go (the browser's gauge, a long run's stop button and
+// gauge). The message panel shows the hint under the mouse, or else a running run's text, or else
+// the active tab's line.
 class TMainStatusBar final : public QObject
 {
     Q_OBJECT
@@ -39,7 +40,14 @@ public:
 
     // Panels after the third.
     void AddPanel(QWidget* panel);
+    // Removes them, except those of a run that goes on.
     void RemovePanelsAfterThird();
+    // The panels of a long run (TRunPanels), after every other panel is removed. They stay, whatever
+    // view is shown, until the run ends; meanwhile the message panel comes back to the run's latest
+    // text when a hint goes.
+    void ShowRunPanels(const QList<QWidget*>& panels);
+    void HideRunPanels();
+    bool RunPanelsShown() const { return !m_runPanels.isEmpty(); }
     int PanelCount() const;
     // The browser's gauge: shown as the fourth panel while nothing else is, with the load's progress.
     void ShowGauge();
@@ -55,6 +63,8 @@ private:
     QLabel* m_message = nullptr;
     QProgressBar* m_gauge = nullptr;
     QList<QWidget*> m_extraPanels;
+    QList<QWidget*> m_runPanels;
+    QString m_runText;
     QString m_hint;
     QTimer* m_dateTimer = nullptr;
 };

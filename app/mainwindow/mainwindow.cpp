@@ -18,6 +18,7 @@
 #include "moduleexports.h"
 #include "optionsdialog.h"
 #include "referencedata.h"
+#include "runpanels.h"
 #include "savecommands.h"
 #include "scramble.h"
 #include "searchtabs.h"
@@ -79,6 +80,7 @@ Tmainfrm::Tmainfrm(Services services)
     m_statusBar = new TMainStatusBar(statusBar(), [this] {
         return m_view == View::Articles && m_searchTabs ? m_searchTabs->TabStatusText() : QString();
     });
+    m_runPanels = new TRunPanels(*m_statusBar, this);
     m_countdown = new TCountdown({nullptr, [this] { return m_view == View::Articles; },
                                   [this] { return m_bitTimeColor; }, [this] { return m_noTimeColor; }},
                                  this);
@@ -545,11 +547,6 @@ QString Tmainfrm::StatusText() const
 QString Tmainfrm::ExpiredCountText() const
 {
     return m_statusBar->ExpiredCountText();
-}
-
-void Tmainfrm::AddStatusPanel(QWidget* panel)
-{
-    m_statusBar->AddPanel(panel);
 }
 
 void Tmainfrm::RemovePanelsAfterThird()

@@ -30,6 +30,7 @@ class TCountdown;
 class TMainStatusBar;
 class TMaintenanceCommands;
 class TPageImportCommand;
+class TRunPanels;
 class TSaveCommands;
 class TStoredCommands;
 class MainWindowHost;
@@ -125,10 +126,11 @@ public:
     void ShowBrowserView();
     void ShowStatisticsView();
 
-    // Status bar panels after the third (the browser's gauge, the refresh run's counters).
-    void AddStatusPanel(QWidget* panel);
+    // Status bar panels after the third (the browser's gauge, a long run's stop button and gauge).
     void RemovePanelsAfterThird();
     int StatusPanelCount() const;
+    // The status bar as long runs show their progress there.
+    TRunPanels& RunPanels() { return *m_runPanels; }
 
     // The remaining-time display of the detail panel: the provider gives the label of the active
     // tab's detail panel (none when there is none).
@@ -218,6 +220,7 @@ private:
     TBrowserView* m_browser = nullptr;
     TStatisticsView* m_statistics = nullptr;
     TMainStatusBar* m_statusBar = nullptr;
+    TRunPanels* m_runPanels = nullptr;
     TCountdown* m_countdown = nullptr;
     QList<QAction*> m_pendingActions; // commands whose parts are not wired yet
     bool m_updateScheduled = false;

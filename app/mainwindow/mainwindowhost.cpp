@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 #include "referencedata.h"
+#include "runpanels.h"
 
 ArticleStore& MainWindowHost::Store()
 {
@@ -83,13 +84,9 @@ ReferenceData& MainWindowHost::ReferenceTables()
 {
     return m_window.Reference();
 }
-void MainWindowHost::AddStatusPanel(QWidget* panel)
+IRunProgress& MainWindowHost::RunProgress()
 {
-    m_window.AddStatusPanel(panel);
-}
-void MainWindowHost::RemovePanelsAfterThird()
-{
-    m_window.RemovePanelsAfterThird();
+    return m_window.RunPanels();
 }
 QWidget* MainWindowHost::Window()
 {

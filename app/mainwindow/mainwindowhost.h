@@ -33,8 +33,7 @@ public:
     ICurrencyTable& Currencies() override;
 
     ReferenceData& ReferenceTables() override;
-    void AddStatusPanel(QWidget* panel) override;
-    void RemovePanelsAfterThird() override;
+    IRunProgress& RunProgress() override;
     QWidget* Window() override;
 
 private:

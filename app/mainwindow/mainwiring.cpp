@@ -2,6 +2,7 @@
 // and the window learns what it has to ask the part (Tmainfrm's constructor calls these in order;
 // the window's own behaviour is in mainwindow.cpp).
 #include "mainwindow.h"
+#include "runpanels.h"
 
 #include "analysiscommands.h"
 #include "articlegrid.h"
@@ -175,6 +176,7 @@ void Tmainfrm::wireSections()
     m_saveCommands = new TSaveCommands(*m_secPanel, *m_store, a.AuctionSaveCmd, a.AuctionWatchCmd,
                                        [this] { UpdateExpiredCount(); }, this);
     m_saveCommands->SetDialogParent(this);
+    m_saveCommands->SetRunProgress(m_runPanels);
     m_saveCommands->SetListProvider([this]() -> std::optional<ArticleList> {
         if (m_view != View::Articles)
             return std::nullopt;
@@ -218,7 +220,7 @@ void Tmainfrm::wireMaintenance()
 {
     m_maintenance = new TMaintenanceCommands({*m_module, *m_store, *m_reference, *m_settings,
                                               [this](const QString& topic) { ShowHelp(topic); },
-                                              [this] { UpdateExpiredCount(); }},
+                                              [this] { UpdateExpiredCount(); }, m_runPanels},
                                              this);
     connect(m_actions->FindUpdateCmd, &QAction::triggered, m_maintenance, &TMaintenanceCommands::FindUpdateCmdExecute);
     connect(m_actions->ImportCmd, &QAction::triggered, m_maintenance, &TMaintenanceCommands::ImportCmdExecute);

@@ -1,7 +1,10 @@
 #include "savearticles.h"
 
 #include "resulttable.h"
+#include "runprogress.h"
 #include "storeformats.h"
+
+#include <optional>
 
 namespace {
 
@@ -84,36 +87,83 @@ QList<int> RowsToSave(const QList<int>& marked, int current)
     return {current};
 }
 
-SaveResult SaveMarkedRows(ArticleTable& articles, ResultTable& table, const QList<int>& rows, int section, bool watched)
+QString SaveClosingText(const SaveResult& result)
+{
+    if (!result.shown || !result.Ok())
+        return {};
+    if (result.stopped)
+        return QStringLiteral("Speichern nach %1 Artikeln vom Benutzer abgebrochen").arg(result.saved);
+    return QStringLiteral("Speichern abgeschlossen");
+}
+
+namespace {
+
+enum class Saved
+{
+    Yes,
+    Skipped, // the row is not in the list
+    Failed,  // the store's error is in the result
+};
+
+// The one loop of every save: row after row, with the progress and the stop panel between rows.
+SaveResult saveEach(int count, IRunProgress* progress, const std::function<Saved(int i, SaveResult& result)>& save)
 {
     SaveResult result;
+    std::optional<RunSteps> steps;
+    if (progress) {
+        steps.emplace(*progress,
+                      RunSteps::Texts{QStringLiteral("Speichere Artikel %1 von %2"),
+                                      QStringLiteral("Speichern nach diesem Artikel abbrechen")},
+                      count, RunSteps::Pace::Paced);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (steps && !steps->Begin(i + 1)) {
+            result.stopped = true;
+            break;
+        }
+        const Saved saved = save(i, result);
+        if (saved == Saved::Failed)
+            break;
+        if (saved == Saved::Yes)
+            ++result.saved;
+        if (steps)
+            steps->Done(i + 1);
+    }
+    result.shown = steps && steps->Shown();
+    return result;
+}
+
+} // namespace
+
+SaveResult SaveMarkedRows(ArticleTable& articles, ResultTable& table, const QList<int>& rows, int section, bool watched,
+                          IRunProgress* progress)
+{
     const bool toWatched = section == ReservedSection::Watched;
-    for (const int row : rows) {
+    return saveEach(static_cast<int>(rows.size()), progress, [&](int i, SaveResult& result) {
+        const int row = rows[i];
         if (row < 0 || row >= table.RowCount())
-            continue;
+            return Saved::Skipped;
         const int state = table.At(row).watched;
         const bool stored = state == ResultTable::Stored || state == ResultTable::StoredWatched;
         const ArticleValues record = RowToRecord(table, row);
         if (!articles.StoreArticle(record, targetSection(section, stored), toWatched || watched)) {
             result.error = articles.LastError();
-            return result;
+            return Saved::Failed;
         }
         table.SetWatched(row, (toWatched || watched) ? ResultTable::StoredWatched : ResultTable::Stored);
-        ++result.saved;
-    }
-    return result;
+        return Saved::Yes;
+    });
 }
 
-SaveResult SaveMarkedRows(ArticleTable& articles, const QList<ArticleValues>& rows, int section, bool watched)
+SaveResult SaveMarkedRows(ArticleTable& articles, const QList<ArticleValues>& rows, int section, bool watched,
+                          IRunProgress* progress)
 {
-    SaveResult result;
     const bool toWatched = section == ReservedSection::Watched;
-    for (const ArticleValues& row : rows) {
-        if (!articles.StoreArticle(cutToRecord(row), targetSection(section, true), toWatched || watched)) {
+    return saveEach(static_cast<int>(rows.size()), progress, [&](int i, SaveResult& result) {
+        if (!articles.StoreArticle(cutToRecord(rows[i]), targetSection(section, true), toWatched || watched)) {
             result.error = articles.LastError();
-            return result;
+            return Saved::Failed;
         }
-        ++result.saved;
-    }
-    return result;
+        return Saved::Yes;
+    });
 }

@@ -1,6 +1,7 @@
 #include "savecommands.h"
 
 #include "articlestore.h"
+#include "runprogress.h"
 #include "secpanel.h"
 #include "services.h"
 
@@ -22,7 +23,7 @@ bool TSaveCommands::SaveMarkedRows(ArticleList& list, int section, bool watched)
 {
     SaveResult result;
     if (list.results) {
-        result = ::SaveMarkedRows(m_store.Articles(), *list.results, list.rows, section, watched);
+        result = ::SaveMarkedRows(m_store.Articles(), *list.results, list.rows, section, watched, m_progress);
     } else if (list.record) {
         QList<ArticleValues> records;
         records.reserve(list.rows.size());
@@ -30,7 +31,7 @@ bool TSaveCommands::SaveMarkedRows(ArticleList& list, int section, bool watched)
             if (row >= 0 && row < list.rowCount)
                 records.append(list.record(row));
         }
-        result = ::SaveMarkedRows(m_store.Articles(), records, section, watched);
+        result = ::SaveMarkedRows(m_store.Articles(), records, section, watched, m_progress);
         // The list shows what was saved, also when a failure ended the save half-way.
         if (list.reopen && result.saved > 0)
             list.reopen();
@@ -41,6 +42,9 @@ bool TSaveCommands::SaveMarkedRows(ArticleList& list, int section, bool watched)
         ShowError(result.error);
     if (m_updateExpiredCount)
         m_updateExpiredCount();
+    // After the lists have shown their own lines again, so the user sees how the save ended.
+    if (const QString closing = SaveClosingText(result); m_progress && !closing.isEmpty())
+        m_progress->ShowStatus(closing);
     return result.Ok();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class ArticleStore;
+class IRunProgress;
 class QAction;
 class QWidget;
 class SecPanel;
@@ -43,6 +44,8 @@ public:
     void SetListProvider(ListProvider provider) { m_list = std::move(provider); }
     // The parent of the save dialog.
     void SetDialogParent(QWidget* parent) { m_dialogParent = parent; }
+    // Where a long save shows its progress and stop panel; none shows nothing.
+    void SetRunProgress(IRunProgress* progress) { m_progress = progress; }
 
     void AuctionSaveCmdExecute();
     void AuctionWatchCmdExecute();
@@ -67,4 +70,5 @@ private:
     std::function<void()> m_updateExpiredCount;
     ListProvider m_list;
     QWidget* m_dialogParent = nullptr;
+    IRunProgress* m_progress = nullptr;
 };

@@ -19,56 +19,9 @@
 #include "storedtabs.h"
 
 #include <QApplication>
-#include <QProgressBar>
+#include <QScopeGuard>
 #include <QStandardItem>
-#include <QStyle>
 #include <QToolButton>
-
-// ---------------------------------------------------------------------------------------------
-// The status-bar panels
-
-TRefreshPanels::TRefreshPanels(IStoredHost& host, QWidget* window) : QObject(window), m_host(host)
-{
-    m_stop = new QToolButton(window);
-    m_stop->setObjectName(QStringLiteral("StopPanel"));
-    m_stop->setIcon(window->style()->standardIcon(QStyle::SP_BrowserStop));
-    m_stop->setAutoRaise(false);
-    m_stop->setToolTip(QStringLiteral("Aktualisierung nach diesem Artikel abbrechen"));
-    m_stop->setStatusTip(m_stop->toolTip());
-    m_stop->hide();
-    connect(m_stop, &QToolButton::clicked, this, &TRefreshPanels::StopClicked);
-
-    m_gauge = new QProgressBar(window);
-    m_gauge->setObjectName(QStringLiteral("RefreshGauge"));
-    m_gauge->setRange(0, 100);
-    m_gauge->setMaximumWidth(150);
-    m_gauge->hide();
-}
-
-TRefreshPanels::~TRefreshPanels() = default;
-
-void TRefreshPanels::ShowStatus(const QString& text)
-{
-    m_host.ShowStatus(text);
-}
-
-void TRefreshPanels::ShowStopAndGauge()
-{
-    m_host.RemovePanelsAfterThird();
-    m_gauge->setValue(0);
-    m_host.AddStatusPanel(m_stop);
-    m_host.AddStatusPanel(m_gauge);
-}
-
-void TRefreshPanels::SetGaugePosition(int position)
-{
-    m_gauge->setValue(position);
-}
-
-void TRefreshPanels::HideStopAndGauge()
-{
-    m_host.RemovePanelsAfterThird();
-}
 
 // ---------------------------------------------------------------------------------------------
 // The commands
@@ -76,18 +29,19 @@ void TRefreshPanels::HideStopAndGauge()
 TStoredCommands::TStoredCommands(IStoredHost& host, const StoredActions& actions, TSearchTabs& tabs,
                                  TFindCommands& find, SecPanel& sections, QObject* parent)
     : QObject(parent), m_host(host), m_tabs(tabs), m_find(find), m_sections(sections), m_actions(actions),
-      m_storedTabs(std::make_unique<TStoredTabs>(tabs, tabs.Pages(), host.Store())),
-      m_panels(new TRefreshPanels(host, host.Window()))
+      m_storedTabs(std::make_unique<TStoredTabs>(tabs, tabs.Pages(), host.Store()))
 {
     m_run = std::make_unique<RefreshRun>(host.Module(), host.Store().Articles(), host.ReferenceTables().Currencies(),
-                                         host.ReferenceTables().Regions(), *m_panels);
-    connect(m_panels, &TRefreshPanels::StopClicked, m_run.get(), &RefreshRun::Cancel);
+                                         host.ReferenceTables().Regions(), host.RunProgress());
     connect(m_run.get(), &RefreshRun::BusyChanged, this,
             [this](bool busy) { m_host.SetSearchCommandsEnabled(!busy); });
+    // After a run the list shown reads its rows again (a list over the database) and shows the
+    // selected row's details and its line; the run's closing text follows.
     connect(m_run.get(), &RefreshRun::ArticlesChanged, this, [this] {
         m_host.UpdateExpiredCount();
-        if (TArticleTab* tab = m_tabs.ActiveTab(); tab && tab->Source().OverDatabase()) {
-            tab->Source().Reload();
+        if (TArticleTab* tab = m_tabs.ActiveTab()) {
+            if (tab->Source().OverDatabase())
+                tab->Source().Reload();
             tab->RowSelected();
         }
     });
@@ -222,9 +176,11 @@ void TStoredCommands::AuctionUpdateCmdExecute()
         return;
     TArticleGrid& grid = tab->Grid();
     const QList<int> rows = RefreshCommands::RowsToRefresh(grid.Marks(), grid.CurrentRow());
+    // The list is drawn again once, with every row refreshed, when the run is over.
+    grid.setUpdatesEnabled(false);
+    const auto resume = qScopeGuard([&grid] { grid.setUpdatesEnabled(true); });
     if (auto* results = qobject_cast<ResultRowSource*>(&tab->Source())) {
         m_run->RefreshMarkedRows(results->Table(), rows);
-        tab->RowSelected();
         return;
     }
     QList<qint64> ids;

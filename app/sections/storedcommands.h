@@ -10,42 +10,11 @@
 
 class IStoredHost;
 class QAction;
-class QLabel;
-class QProgressBar;
-class QToolButton;
 class QWidget;
 class SecPanel;
 class TFindCommands;
 class TSearchTabs;
 class TStoredTabs;
-
-// The stop and gauge panels of the status bar while a refresh run goes through a statement.
-class TRefreshPanels final : public QObject, public IRefreshProgress
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TRefreshPanels)
-
-public:
-    // The panels are children of `window`; `host` shows them in its status bar.
-    TRefreshPanels(IStoredHost& host, QWidget* window);
-    ~TRefreshPanels() override;
-
-    void ShowStatus(const QString& text) override;
-    void ShowStopAndGauge() override;
-    void SetGaugePosition(int position) override;
-    void HideStopAndGauge() override;
-
-    QToolButton* StopPanel() const { return m_stop; }
-    QProgressBar* GaugePanel() const { return m_gauge; }
-
-signals:
-    void StopClicked();
-
-private:
-    IStoredHost& m_host;
-    QToolButton* m_stop = nullptr;
-    QProgressBar* m_gauge = nullptr;
-};
 
 // The main window's commands the stored-article views and the refresh runs carry out.
 struct StoredActions
@@ -77,7 +46,6 @@ public:
 
     TStoredTabs& StoredTabs() const { return *m_storedTabs; }
     RefreshRun& Run() const { return *m_run; }
-    TRefreshPanels& Panels() const { return *m_panels; }
     // Replaces the search dialog (tests give the criteria directly).
     void SetSearchDialog(SearchDialog dialog) { m_dialog = std::move(dialog); }
 
@@ -104,7 +72,6 @@ private:
     SecPanel& m_sections;
     StoredActions m_actions;
     std::unique_ptr<TStoredTabs> m_storedTabs;
-    TRefreshPanels* m_panels = nullptr;
     std::unique_ptr<RefreshRun> m_run;
     SearchDialog m_dialog;
 };

@@ -10,8 +10,8 @@
 
 #include <QScopeGuard>
 #include <algorithm>
-#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace RefreshCommands {
 
@@ -60,10 +60,8 @@ QList<int> RowsToRefresh(const QList<int>& marked, int current)
 
 namespace {
 
-QString progressText(int row, int total)
-{
-    return QStringLiteral("Aktualisiere Artikel %1 von %2").arg(row).arg(total);
-}
+const RunSteps::Texts RefreshTexts{QStringLiteral("Aktualisiere Artikel %1 von %2"),
+                                   QStringLiteral("Aktualisierung nach diesem Artikel abbrechen")};
 
 enum class PageRead
 {
@@ -121,30 +119,17 @@ StoredArticleRefresh RefreshStoredArticle(TTestPlugIn& module, ArticleTable& art
 }
 
 RefreshRun::RefreshRun(TTestPlugIn& module, ArticleTable& articles, CurrMemData& currencies, RegionMemData& regions,
-                       IRefreshProgress& progress, QObject* parent)
+                       IRunProgress& progress, QObject* parent)
     : QObject(parent), m_module(module), m_articles(articles), m_currencies(currencies), m_regions(regions),
       m_progress(progress)
 {}
 
 RefreshRun::~RefreshRun() = default;
 
-void RefreshRun::begin()
-{
-    m_running = true;
-    m_cancel = false;
-    emit BusyChanged(true);
-}
-
-void RefreshRun::end()
-{
-    m_running = false;
-    emit BusyChanged(false);
-    emit ArticlesChanged();
-}
-
-void RefreshRun::failed(const QString& text)
+RefreshRun::Write RefreshRun::failed(const QString& text)
 {
     ShowError(text);
+    return Write::Failed;
 }
 
 RefreshRun::Call RefreshRun::readArticle(const QString& id, ArticleValues& values)
@@ -163,138 +148,128 @@ RefreshRun::Call RefreshRun::readArticle(const QString& id, ArticleValues& value
     return Call::Failed;
 }
 
-bool RefreshRun::refreshStored(qint64 id, Result& result)
+RefreshRun::Result RefreshRun::refresh(const QStringList& ids, bool showProgress, const Writer& write)
 {
-    using Outcome = StoredArticleRefresh::Outcome;
-    const StoredArticleRefresh step = RefreshStoredArticle(m_module, m_articles, m_currencies, m_regions, id);
-    switch (step.outcome) {
-    case Outcome::ModuleFailed:
-    case Outcome::StoreFailed:
-        failed(step.error);
-        result.outcome = RefreshRun::Outcome::Failed;
-        return false;
-    case Outcome::Cancelled:
-        return false;
-    case Outcome::Merged:
-        ++result.refreshed;
-        break;
-    case Outcome::NotRead:
-        break;
+    m_running = true;
+    emit BusyChanged(true);
+    const auto finish = qScopeGuard([this] {
+        m_running = false;
+        emit BusyChanged(false);
+    });
+
+    Result result;
+    QString closing;
+    std::optional<RunSteps> steps;
+    if (showProgress)
+        steps.emplace(m_progress, RefreshTexts, static_cast<int>(ids.size()), RunSteps::Pace::EveryItem);
+
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        if (steps && !steps->Begin(n)) {
+            result.outcome = Outcome::Cancelled;
+            break;
+        }
+        ArticleValues values;
+        const Call call = readArticle(ids[i], values);
+        if (call == Call::Failed) {
+            result.outcome = Outcome::Failed;
+            break;
+        }
+        if (call == Call::Cancelled)
+            break;
+        ++result.handled;
+        if (call == Call::Read) {
+            const Write written = write(ids[i], values);
+            if (written == Write::Failed) {
+                result.outcome = Outcome::Failed;
+                break;
+            }
+            if (written == Write::Written)
+                ++result.refreshed;
+        }
+        if (steps)
+            steps->Done(n);
     }
-    ++result.handled;
-    return true;
+
+    if (steps && steps->Shown() && result.outcome == Outcome::Cancelled)
+        closing = QStringLiteral("Aktualisierung nach %1 Artikeln vom Benutzer abgebrochen").arg(result.handled);
+    else if (steps && steps->Shown() && result.outcome == Outcome::Completed)
+        closing = QStringLiteral("Aktualisierung abgeschlossen");
+    steps.reset();
+    // The lists read their rows again and show their own line first; the run's closing text comes
+    // after it, so the user sees how the run ended.
+    emit ArticlesChanged();
+    if (!closing.isEmpty())
+        m_progress.ShowStatus(closing);
+    return result;
 }
 
 RefreshRun::Result RefreshRun::RefreshArticlesByQuery(const ArticleQuery& statement)
 {
-    Result result;
     if (m_running)
-        return result;
-    begin();
-    const auto finish = qScopeGuard([this] { end(); });
-
-    const std::optional<QList<qint64>> ids = m_articles.Ids(statement);
-    if (!ids) {
-        failed(m_articles.LastError());
-        result.outcome = Outcome::Failed;
-        return result;
+        return {};
+    const std::optional<QList<qint64>> numbers = m_articles.Ids(statement);
+    if (!numbers) {
+        ShowError(m_articles.LastError());
+        emit ArticlesChanged();
+        return {Outcome::Failed, 0, 0};
     }
-    if (ids->isEmpty()) {
+    if (numbers->isEmpty()) {
+        emit ArticlesChanged();
         m_progress.ShowStatus(QStringLiteral("Keine Artikel zum Aktualisieren vorhanden!"));
-        result.outcome = Outcome::NothingToDo;
-        return result;
+        return {Outcome::NothingToDo, 0, 0};
     }
-
-    const int total = static_cast<int>(ids->size());
-    const double step = 100.0 / total;
-    m_progress.ShowStatus(progressText(1, total));
-    m_progress.ShowStopAndGauge();
-    m_progress.SetGaugePosition(0);
-    const auto panels = qScopeGuard([this] { m_progress.HideStopAndGauge(); });
-
-    for (qint64 id : *ids) {
-        if (m_cancel)
-            break;
-        if (!refreshStored(id, result)) {
-            if (result.outcome == Outcome::Failed)
-                return result;
-            break;
-        }
-        m_progress.SetGaugePosition(static_cast<int>(std::lround(result.handled * step)));
-        if (result.handled < total)
-            m_progress.ShowStatus(progressText(result.handled + 1, total));
-    }
-
-    if (m_cancel) {
-        result.outcome = Outcome::Cancelled;
-        m_progress.ShowStatus(
-            QStringLiteral("Aktualisierung nach %1 Artikeln vom Benutzer abgebrochen").arg(result.handled));
-    } else {
-        m_progress.ShowStatus(QStringLiteral("Aktualisierung abgeschlossen"));
-    }
-    return result;
+    QStringList ids;
+    ids.reserve(numbers->size());
+    for (qint64 id : *numbers)
+        ids << QString::number(id);
+    return refresh(ids, true, [this](const QString& id, ArticleValues& values) {
+        if (!m_articles.MergeRefreshedArticle(id.toLongLong(), values))
+            return failed(m_articles.LastError());
+        return Write::Written;
+    });
 }
 
 RefreshRun::Result RefreshRun::RefreshMarkedRows(ResultTable& table, const QList<int>& rows)
 {
-    Result result;
     if (m_running)
-        return result;
-    begin();
-    const auto finish = qScopeGuard([this] { end(); });
-
+        return {};
     // Rows are addressed by article number: the list may change while the module lets events run.
     QStringList ids;
     for (int row : rows) {
         if (row >= 0 && row < table.RowCount())
             ids << table.At(row).id;
     }
-    for (const QString& id : std::as_const(ids)) {
-        ArticleValues values;
-        const Call call = readArticle(id, values);
-        if (call == Call::Failed) {
-            result.outcome = Outcome::Failed;
-            return result;
-        }
-        if (call == Call::Cancelled)
-            break;
-        ++result.handled;
+    return refresh(ids, ids.size() > 1, [this, &table](const QString& id, ArticleValues& values) {
         const int row = table.FindId(id);
-        if (call != Call::Read || row < 0)
-            continue;
-        if (!table.MergeRefreshedArticle(row, values)) {
-            failed(table.LastError());
-            result.outcome = Outcome::Failed;
-            return result;
-        }
-        ++result.refreshed;
+        if (row < 0)
+            return Write::Skipped;
+        if (!table.MergeRefreshedArticle(row, values))
+            return failed(table.LastError());
         const int state = table.At(row).watched;
         if (state == ResultTable::Stored || state == ResultTable::StoredWatched) {
             // The stored row gets the refreshed values too and stays in its section. The list row
             // has them with the quantity rule already applied, and the title, subtitle, picture and
             // first category the list shows.
             if (!m_articles.StoreArticle(table.RowValues(row), ReservedSection::Keep,
-                                         state == ResultTable::StoredWatched)) {
-                failed(m_articles.LastError());
-                result.outcome = Outcome::Failed;
-                return result;
-            }
+                                         state == ResultTable::StoredWatched))
+                return failed(m_articles.LastError());
         }
-    }
-    return result;
+        return Write::Written;
+    });
 }
 
-RefreshRun::Result RefreshRun::RefreshMarkedRows(const QList<qint64>& ids)
+RefreshRun::Result RefreshRun::RefreshMarkedRows(const QList<qint64>& numbers)
 {
-    Result result;
     if (m_running)
-        return result;
-    begin();
-    const auto finish = qScopeGuard([this] { end(); });
-
-    for (qint64 id : ids) {
-        if (!refreshStored(id, result))
-            break;
-    }
-    return result;
+        return {};
+    QStringList ids;
+    ids.reserve(numbers.size());
+    for (qint64 id : numbers)
+        ids << QString::number(id);
+    return refresh(ids, ids.size() > 1, [this](const QString& id, ArticleValues& values) {
+        if (!m_articles.MergeRefreshedArticle(id.toLongLong(), values))
+            return failed(m_articles.LastError());
+        return Write::Written;
+    });
 }

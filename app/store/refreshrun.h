@@ -2,10 +2,13 @@
 
 #include "articlequery.h"
 #include "articlevalues.h"
+#include "runprogress.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 class ArticleTable;
@@ -13,21 +16,6 @@ class CurrMemData;
 class RegionMemData;
 class ResultTable;
 class TTestPlugIn;
-
-// What a refresh run shows while it runs. The main window's status bar implements it: the message
-// panel, and the stop and gauge panels that exist only while a run over a statement goes on. A
-// click on the stop panel calls RefreshRun::Cancel.
-class IRefreshProgress
-{
-public:
-    virtual ~IRefreshProgress() = default;
-
-    virtual void ShowStatus(const QString& text) = 0;
-    virtual void ShowStopAndGauge() = 0;
-    // 0 to 100.
-    virtual void SetGaugePosition(int position) = 0;
-    virtual void HideStopAndGauge() = 0;
-};
 
 // The tree node a section command works on, as the section tree reports it.
 struct RefreshNode
@@ -56,10 +44,10 @@ bool AuctionUpdateCmdEnabled(bool articleViewShown, int rowCount, bool running);
 QList<int> RowsToRefresh(const QList<int>& marked, int current);
 } // namespace RefreshCommands
 
-// One stored article read again and written: the step of every refresh run over stored articles
-// and of Klaxira's background refresh. The page comes through the module's UpdEbayArticlePnt, the
-// row is written by the store's MergeRefreshedArticle in one transaction. It shows nothing itself:
-// each caller tells the user in its own way.
+// One stored article read again and written, as Klaxira's background refresh does it: the page
+// comes through the module's UpdEbayArticlePnt (the same read RefreshRun's loop makes), the row is
+// written by the store's MergeRefreshedArticle in one transaction (the same merge RefreshRun's runs
+// over stored articles write with). It shows nothing itself: the caller tells the user its own way.
 struct StoredArticleRefresh
 {
     enum class Outcome
@@ -80,9 +68,10 @@ StoredArticleRefresh RefreshStoredArticle(TTestPlugIn& module, ArticleTable& art
 
 // A refresh run: reads the article pages of stored articles or of list rows again through the site
 // module's UpdEbayArticlePnt and writes the new values into the rows, one article after another on
-// the calling (user-interface) thread. Each module call shows the module's progress window, which
-// lets events run, so the stop panel's click (Cancel) arrives during a call and ends the run after
-// that article; the module's own Cancel ends the run at once.
+// the calling (user-interface) thread. A run over more than one article shows its progress text,
+// gauge and stop panel (RunSteps). Each module call shows the module's progress window, which lets
+// events run, so the stop panel's click arrives during a call and ends the run after that article;
+// the module's own Cancel ends the run at once.
 //
 // While a run goes on, Running() is true and BusyChanged tells the main window to hold its busy
 // lock. After every run, ArticlesChanged tells it to refresh the status-bar count and to re-read the
@@ -108,9 +97,9 @@ public:
         int refreshed = 0; // articles written with new values
     };
 
-    // The tables stay the caller's and must outlive the run.
+    // The tables and the progress display stay the caller's and must outlive the run.
     RefreshRun(TTestPlugIn& module, ArticleTable& articles, CurrMemData& currencies, RegionMemData& regions,
-               IRefreshProgress& progress, QObject* parent = nullptr);
+               IRunProgress& progress, QObject* parent = nullptr);
     ~RefreshRun() override;
 
     // Refreshes every article a statement selects, with the texts "Aktualisiere Artikel n von N",
@@ -120,14 +109,13 @@ public:
     Result RefreshArticlesByQuery(const ArticleQuery& statement);
 
     // Refreshes rows of a search tab's result table (positions, see RowsToRefresh). A row whose
-    // article is stored updates the stored row as well, in its section.
+    // article is stored updates the stored row as well, in its section. More than one row shows
+    // the progress and ends with the texts of a run over a statement.
     Result RefreshMarkedRows(ResultTable& table, const QList<int>& rows);
-    // Refreshes stored articles shown in a list over the database.
+    // Refreshes stored articles shown in a list over the database, the same way.
     Result RefreshMarkedRows(const QList<qint64>& ids);
 
     bool Running() const { return m_running; }
-    // The stop panel: the run ends after the article in progress.
-    void Cancel() { m_cancel = true; }
 
 signals:
     void BusyChanged(bool busy);
@@ -141,19 +129,25 @@ private:
         Cancelled, // the module's own Cancel
         Failed,    // no module or no export (shown)
     };
+    enum class Write
+    {
+        Written,
+        Skipped, // the row is gone from the list
+        Failed,  // the store's error was shown
+    };
+    // Writes the values read for one article where its run keeps them.
+    using Writer = std::function<Write(const QString& id, ArticleValues& values)>;
+
+    // The one loop of every run: reads each article in turn and hands its values to `write`;
+    // `showProgress` gives it the progress text, gauge, stop panel and closing text.
+    Result refresh(const QStringList& ids, bool showProgress, const Writer& write);
     Call readArticle(const QString& id, ArticleValues& values);
-    // RefreshStoredArticle with the run's counts and its error message; false ends the run (the
-    // module's Cancel, or a failure: then the outcome is Failed).
-    bool refreshStored(qint64 id, Result& result);
-    void begin();
-    void end();
-    void failed(const QString& text);
+    Write failed(const QString& text);
 
     TTestPlugIn& m_module;
     ArticleTable& m_articles;
     CurrMemData& m_currencies;
     RegionMemData& m_regions;
-    IRefreshProgress& m_progress;
+    IRunProgress& m_progress;
     bool m_running = false;
-    bool m_cancel = false;
 };

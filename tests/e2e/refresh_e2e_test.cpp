@@ -35,8 +35,8 @@ struct Listed
     qint64 end = 0;
 };
 
-// Records what the status bar would show.
-class RecordedProgress final : public IRefreshProgress
+// Records what the status bar would show; `stop` stands for a click on the stop panel.
+class RecordedProgress final : public IRunProgress
 {
 public:
     void ShowStatus(const QString& text) override
@@ -45,13 +45,22 @@ public:
         if (onStatus)
             onStatus(text);
     }
-    void ShowStopAndGauge() override { panelsShown = true; }
+    bool ShowPanels(const QString& hint) override
+    {
+        panelsShown = true;
+        stopHint = hint;
+        stop = false;
+        return true;
+    }
     void SetGaugePosition(int position) override { gauge << position; }
-    void HideStopAndGauge() override { panelsShown = false; }
+    void HidePanels() override { panelsShown = false; }
+    bool StopRequested() const override { return stop; }
 
     QStringList texts;
     QList<int> gauge;
     bool panelsShown = false;
+    QString stopHint;
+    bool stop = false;
     std::function<void(const QString&)> onStatus;
 };
 
@@ -235,7 +244,7 @@ TEST_F(RefreshEndToEnd, StopPanelEndsTheRunAfterTheArticleInProgress)
     // The click arrives while the module reads the second article.
     progress.onStatus = [this](const QString& text) {
         if (text == QStringLiteral("Aktualisiere Artikel 2 von 4"))
-            QTimer::singleShot(0, run.get(), [this] { run->Cancel(); });
+            QTimer::singleShot(0, run.get(), [this] { progress.stop = true; });
     };
 
     const RefreshRun::Result result = run->RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(7));

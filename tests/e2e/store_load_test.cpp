@@ -234,7 +234,7 @@ protected:
 // A refresh run's progress that, half-way through the run, waits until the alarm side has read the
 // watched articles with refreshed and unrefreshed ones among them: the watch query must see the
 // rows while they are written, not only before and after.
-class WaitForMixedRows final : public IRefreshProgress
+class WaitForMixedRows final : public IRunProgress
 {
 public:
     WaitForMixedRows(QProcess& alarm, int halfway) : m_alarm(alarm), m_halfway(halfway) {}
@@ -252,9 +252,10 @@ public:
                 m_alarm.waitForReadyRead(100);
         }
     }
-    void ShowStopAndGauge() override {}
+    bool ShowPanels(const QString&) override { return true; }
     void SetGaugePosition(int) override {}
-    void HideStopAndGauge() override {}
+    void HidePanels() override {}
+    bool StopRequested() const override { return false; }
 
     bool Seen() const { return m_seen; }
 

@@ -108,7 +108,7 @@ int watch(ArticleStore& store, const QString& dir, ScopedFakeServices& services)
     return 0;
 }
 
-class PrintedProgress final : public IRefreshProgress
+class PrintedProgress final : public IRunProgress
 {
 public:
     void ShowStatus(const QString& text) override
@@ -121,9 +121,10 @@ public:
         else
             say(text);
     }
-    void ShowStopAndGauge() override {}
+    bool ShowPanels(const QString&) override { return true; }
     void SetGaugePosition(int) override {}
-    void HideStopAndGauge() override {}
+    void HidePanels() override {}
+    bool StopRequested() const override { return false; }
 };
 
 int refresh(ArticleStore& store, const QString& dir, ScopedFakeServices& services)

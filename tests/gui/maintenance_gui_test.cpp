@@ -15,6 +15,7 @@
 #include "programdir.h"
 #include "qtestmain.h"
 #include "referencedata.h"
+#include "runpanels.h"
 #include "savefrm.h"
 #include "secpanel.h"
 #include "secretstore.h"
@@ -500,6 +501,40 @@ private slots:
         QCOMPARE(imported, 2);
         QCOMPARE(m_services->messages.LastText(), QStringLiteral("2 Artikel importiert."));
         QCOMPARE(m_services->messages.Shown().front().buttons, MessageButtons::YesNo);
+    }
+
+    // A long import counts its articles in the status bar; the stop panel ends it between two
+    // articles, and the box names what was really imported.
+    void importCommandShowsItsProgressAndStopsBetweenArticles()
+    {
+        auto window = startedWindow();
+        QVERIFY(window);
+        m_dir->Write(QStringLiteral("watch.lst"), QByteArrayLiteral("[111]\nText=a\n[222]\nText=b\n[333]\nText=c\n"));
+        m_services->messages.Answer(MessageAnswer::Yes);
+        window->show();
+        window->RunPanels().SetPacing(0, 0);
+        QToolButton* stop = window->RunPanels().StopPanel();
+        QStringList texts;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const QString text = window->StatusText().trimmed();
+            if (text.startsWith(QStringLiteral("Importiere")) && (texts.isEmpty() || texts.last() != text))
+                texts << text;
+            if (text == QStringLiteral("Importiere Artikel 2 von 3") && stop->isVisible())
+                QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        watch.start(0);
+        const int imported = ImportWatchListCmdExecute(window.get(), window->Store().Articles(), window->Reference(),
+                                                       [this] { return m_dir->File(QStringLiteral("watch.lst")); },
+                                                       &window->RunPanels());
+        watch.stop();
+        QCOMPARE(texts, (QStringList{QStringLiteral("Importiere Artikel 1 von 3"), QStringLiteral("Importiere Artikel 2 von 3")}));
+        QCOMPARE(imported, 1);
+        QVERIFY(window->Store().Articles().Article(111));
+        QVERIFY(!window->Store().Articles().Article(222));
+        QCOMPARE(m_services->messages.LastText(), QStringLiteral("1 Artikel importiert."));
+        QCOMPARE(window->StatusText().trimmed(), QStringLiteral("Import nach 1 Artikeln vom Benutzer abgebrochen"));
+        QVERIFY(!stop->isVisible());
     }
 
     void importCommandStopsWithAMessageNamingTheFile()

@@ -9,6 +9,7 @@
 #include "qtestmain.h"
 #include "resultrows.h"
 #include "resulttable.h"
+#include "runpanels.h"
 #include "savefrm.h"
 #include "searchtabs.h"
 #include "secpanel.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardItem>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -335,6 +337,60 @@ private slots:
             QCOMPARE(stored(ids[i].toLongLong()).has_value(), i < saved);
         }
         QCOMPARE(stored(ids[0].toLongLong())->sektion, std::optional<int>(section));
+    }
+
+    // Saving many rows counts them in the status bar once it takes long (a short save shows
+    // nothing); the stop panel ends it between two rows, and the rows saved before keep their marks.
+    void longSaveShowsItsProgressAndStopsBetweenRows_data()
+    {
+        QTest::addColumn<int>("quietMs");
+        QTest::addColumn<int>("stopAt"); // the article whose text the stop comes with; 0 none
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("stopped") << 0 << 3 << 2 << QStringLiteral("Speichern nach 2 Artikeln vom Benutzer abgebrochen");
+        QTest::newRow("completed") << 0 << 0 << 5 << QStringLiteral("Speichern abgeschlossen");
+        QTest::newRow("short") << 60000 << 0 << 5 << QString();
+    }
+
+    void longSaveShowsItsProgressAndStopsBetweenRows()
+    {
+        QFETCH(int, quietMs);
+        QFETCH(int, stopAt);
+        QFETCH(int, saved);
+        QFETCH(QString, closing);
+        const QStringList ids{QStringLiteral("31"), QStringLiteral("32"), QStringLiteral("33"), QStringLiteral("34"),
+                              QStringLiteral("35")};
+        ResultTable& table = addSearchTab(ids);
+        grid().MarkRange(0, 4);
+        window().RunPanels().SetPacing(quietMs, 0);
+        QToolButton* stop = window().RunPanels().StopPanel();
+        QStringList texts;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const QString text = window().StatusText().trimmed();
+            if (text.startsWith(QStringLiteral("Speichere")) && (texts.isEmpty() || texts.last() != text))
+                texts << text;
+            if (stopAt > 0 && text == QStringLiteral("Speichere Artikel %1 von 5").arg(stopAt) && stop->isVisible())
+                QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        watch.start(0);
+        trigger(actions().AuctionWatchCmd);
+        watch.stop();
+
+        const int shown = quietMs > 0 ? 0 : (stopAt > 0 ? stopAt : 5);
+        QCOMPARE(texts.size(), shown);
+        if (shown > 0)
+            QCOMPARE(texts.last(), QStringLiteral("Speichere Artikel %1 von 5").arg(shown));
+        if (closing.isEmpty())
+            QVERIFY(!window().StatusText().contains(QStringLiteral("Speicher")));
+        else
+            QCOMPARE(window().StatusText().trimmed(), closing);
+        for (int i = 0; i < ids.size(); ++i) {
+            QCOMPARE(stored(ids[i].toLongLong()).has_value(), i < saved);
+            QCOMPARE(table.At(i).watched, int(i < saved ? ResultTable::StoredWatched : ResultTable::NotStored));
+        }
+        QVERIFY(!stop->isVisible());
+        QVERIFY(m_f->services.messages.Empty());
     }
 
     void droppedRowsAreSavedWhereTheyFall()

@@ -16,11 +16,13 @@
 #include "windowfixture.h"
 
 #include <QComboBox>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QTabWidget>
+#include <QToolButton>
 #include <httplib.h>
 #include <map>
 #include <sstream>
@@ -400,6 +402,71 @@ private slots:
         QVERIFY(window().Actions().FindCloseSearchCmd->isEnabled());
         tabs().CloseActiveTab();
         QCOMPARE(tabs().TabCount(), 1);
+    }
+
+    // Marked hits refreshed against a slow site: the status bar counts the articles with its text and
+    // gauge, the stop panel ends the run after the article in progress, the rows read so far keep
+    // their new values, and the commands come back.
+    void markedHitsShowTheirProgressAndStopAfterTheArticleInProgress()
+    {
+        QVERIFY(tabs().RunSearch(false, searchFor(QString())));
+        TArticleTab* tab = tabs().ActiveTab();
+        QVERIFY(tab->Grid().RowCount() >= 4);
+        const ResultTable& table = tableOf(0);
+        const QStringList ids = idsOf(table, 0, 4);
+        // A hit's row has no seller until its article page was read.
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(table.At(i).seller.isEmpty());
+        tab->Grid().MarkRange(0, 3);
+        control(QStringLiteral("/_sim/fault?latency=100"));
+
+        auto* stop = window().findChild<QToolButton*>(QStringLiteral("StopPanel"));
+        auto* gauge = window().findChild<QProgressBar*>(QStringLiteral("RunGauge"));
+        QVERIFY(stop && gauge);
+        QStringList texts;
+        QList<int> gauges;
+        bool lockedWhileRunning = true;
+        bool listHeld = true;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const QString text = window().StatusText().trimmed();
+            if (!text.startsWith(QStringLiteral("Aktualisiere")))
+                return;
+            if (texts.isEmpty() || texts.last() != text)
+                texts << text;
+            if (gauges.isEmpty() || gauges.last() != gauge->value())
+                gauges << gauge->value();
+            window().UpdateActions();
+            lockedWhileRunning = lockedWhileRunning && !window().Actions().AuctionUpdateCmd->isEnabled();
+            listHeld = listHeld && !tab->Grid().updatesEnabled();
+            if (text == QStringLiteral("Aktualisiere Artikel 2 von 4") && stop->isVisible())
+                QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        watch.start(10);
+        window().UpdateActions();
+        window().Actions().AuctionUpdateCmd->trigger();
+        watch.stop();
+        control(QStringLiteral("/_sim/reset"));
+
+        QCOMPARE(texts, (QStringList{QStringLiteral("Aktualisiere Artikel 1 von 4"),
+                                     QStringLiteral("Aktualisiere Artikel 2 von 4")}));
+        QVERIFY2(gauges.contains(0) && gauges.contains(25), qPrintable(QString::number(gauges.size())));
+        QVERIFY(lockedWhileRunning);
+        QVERIFY(listHeld);
+        QCOMPARE(window().StatusText().trimmed(), QStringLiteral("Aktualisierung nach 2 Artikeln vom Benutzer abgebrochen"));
+        QVERIFY(!stop->isVisible());
+        QVERIFY(!gauge->isVisible());
+        for (int i = 0; i < 4; ++i) {
+            const int row = table.FindId(ids[i]);
+            QVERIFY(row >= 0);
+            QCOMPARE(!table.At(row).seller.isEmpty(), i < 2);
+        }
+        QVERIFY(tab->Grid().updatesEnabled());
+        QVERIFY(!window().SiteRequestRunning());
+        window().UpdateActions();
+        QVERIFY(window().Actions().AuctionUpdateCmd->isEnabled());
+        QVERIFY(window().Actions().FindCloseSearchCmd->isEnabled());
+        QVERIFY(m_f->services.messages.Empty());
     }
 
     // A new installation has no category catalogue: the first search asks nothing (a box would take

@@ -1,15 +1,16 @@
 #pragma once
 
-// A refresh run's progress display that shows nothing: for runs whose results are read from the
-// store afterwards.
+// A long run's progress display that shows nothing and is never stopped: for runs whose results
+// are read from the store afterwards.
 
-#include "refreshrun.h"
+#include "runprogress.h"
 
-class QuietProgress final : public IRefreshProgress
+class QuietProgress final : public IRunProgress
 {
 public:
     void ShowStatus(const QString&) override {}
-    void ShowStopAndGauge() override {}
+    bool ShowPanels(const QString&) override { return true; }
     void SetGaugePosition(int) override {}
-    void HideStopAndGauge() override {}
+    void HidePanels() override {}
+    bool StopRequested() const override { return false; }
 };
