@@ -28,6 +28,8 @@ class TAlarmTray;
 class TTestPlugIn;
 class TWatchModel;
 
+namespace Klaxira {
+
 // Klaxira's window: the detail panel of the current article with its countdown, the list of the
 // watched articles and the tool bar. The watch logic is TWatchMonitor's; this class shows its
 // results and raises the alarms: the window and the sound itself, the blinking icon or the
@@ -151,3 +153,5 @@ private:
     QSoundEffect* m_sound = nullptr;
     QPointer<QDialog> m_help;
 };
+
+} // namespace Klaxira

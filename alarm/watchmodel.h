@@ -1,6 +1,7 @@
 #pragma once
 
 #include "columnlayout.h"
+#include "themecolors.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -44,4 +45,5 @@ private:
     QIcon m_imageIcon;
     QIcon m_markIcon;
     QIcon m_rowIcon;
+    ThemeColors::Stripes m_stripes;
 };
