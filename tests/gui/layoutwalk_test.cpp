@@ -58,6 +58,7 @@ struct Programs
 struct WindowCase
 {
     const char* name;
+    const char* file; // the picture's name in docs/screenshots
     std::function<QWidget*(Programs&, std::unique_ptr<QWidget>& owned)> open;
 };
 
@@ -84,7 +85,7 @@ TFindfrm* findDialog(Programs& p, TFindfrm::Mode mode)
 const QList<WindowCase>& windows()
 {
     static const QList<WindowCase> list = {
-        {"Hauptfenster mit Suchliste",
+        {"Hauptfenster mit Suchliste", "hauptfenster",
          [](Programs& p, std::unique_ptr<QWidget>&) -> QWidget* {
              Tmainfrm& w = *p.main->window;
              auto source = std::make_unique<ResultRowSource>();
@@ -104,7 +105,7 @@ const QList<WindowCase>& windows()
              w.ShowArticlesView();
              return &w;
          }},
-        {"Hauptfenster mit Rubrik",
+        {"Hauptfenster mit Rubrik", "rubrik-liste",
          [](Programs& p, std::unique_ptr<QWidget>&) -> QWidget* {
              Tmainfrm& w = *p.main->window;
              const std::optional<int> section =
@@ -123,22 +124,22 @@ const QList<WindowCase>& windows()
              w.ShowArticlesView();
              return &w;
          }},
-        {"Statistik",
+        {"Statistik", "statistik",
          [](Programs& p, std::unique_ptr<QWidget>&) -> QWidget* {
              p.main->window->ShowStatisticsView();
              return p.main->window.get();
          }},
-        {"Suche (eBay)",
+        {"Suche (eBay)", "suche-ebay",
          [](Programs& p, std::unique_ptr<QWidget>& owned) { return own(owned, findDialog(p, TFindfrm::Mode::Site)); }},
-        {"Suche (Datenbank)",
+        {"Suche (Datenbank)", "suche-datenbank",
          [](Programs& p, std::unique_ptr<QWidget>& owned) {
              return own(owned, findDialog(p, TFindfrm::Mode::Database));
          }},
-        {"Speichern",
+        {"Speichern", "speichern",
          [](Programs& p, std::unique_ptr<QWidget>& owned) {
              return own(owned, new TSavefrm(&p.main->window->Settings()));
          }},
-        {"Rubrik",
+        {"Rubrik", "sektion",
          [](Programs&, std::unique_ptr<QWidget>& owned) {
              // With the captions the add command puts in.
              auto* dialog = new TsecAddEditfrm();
@@ -147,33 +148,33 @@ const QList<WindowCase>& windows()
              dialog->SubSection->setText(QStringLiteral("&Untersektion von Ordner \"Sammlerstücke\" erstellen"));
              return own(owned, dialog);
          }},
-        {"Einstellungen", [](Programs&, std::unique_ptr<QWidget>& owned) { return own(owned, new TOptionsfrm()); }},
-        {"Info",
+        {"Einstellungen", "einstellungen", [](Programs&, std::unique_ptr<QWidget>& owned) { return own(owned, new TOptionsfrm()); }},
+        {"Info", "info",
          [](Programs& p, std::unique_ptr<QWidget>& owned) {
              return own(owned, new TInfofrm(p.main->window->ProgramDir(), QStringLiteral("1.0")));
          }},
-        {"Spalten",
+        {"Spalten", "spalten",
          [](Programs& p, std::unique_ptr<QWidget>& owned) {
              return own(owned, new TColsDlg(p.main->window->ColumnTemplate()));
          }},
-        {"Export",
+        {"Export", "export",
          [](Programs& p, std::unique_ptr<QWidget>& owned) {
              TExportfrm::Services services;
              services.articles = &p.main->window->Store().Articles();
              return own(owned, new TExportfrm(std::move(services)));
          }},
-        {"Import", [](Programs&, std::unique_ptr<QWidget>& owned) { return own(owned, new TImportfrm()); }},
-        {"Aktualisierung",
+        {"Import", "import", [](Programs&, std::unique_ptr<QWidget>& owned) { return own(owned, new TImportfrm()); }},
+        {"Aktualisierung", "aktualisierung",
          [](Programs& p, std::unique_ptr<QWidget>& owned) {
              Tmainfrm& w = *p.main->window;
              return own(owned, new TUpdateFrm(w.Module(), w.Store().Categories(), w.Settings()));
          }},
-        {"Favoriten",
+        {"Favoriten", "favoriten",
          [](Programs& p, std::unique_ptr<QWidget>& owned) {
              return own(owned, new TManageFavsfrm(p.main->window->FindCommands().Favorites()));
          }},
-        {"Klaxira", [](Programs& p, std::unique_ptr<QWidget>&) -> QWidget* { return p.alarm; }},
-        {"Klaxira-Einstellungen",
+        {"Klaxira", "klaxira", [](Programs& p, std::unique_ptr<QWidget>&) -> QWidget* { return p.alarm; }},
+        {"Klaxira-Einstellungen", "klaxira-einstellungen",
          [](Programs& p, std::unique_ptr<QWidget>& owned) {
              return own(owned, new Toptionsfrm(0, 30, p.alarm->Settings()));
          }},
@@ -262,6 +263,7 @@ private slots:
         alarm.ShowWindow();
 
         Programs programs{&main, &alarm, &alarm.Settings()};
+        const QString shots = qEnvironmentVariable("VINDARO_SCREENSHOTS_DIR");
         QStringList problems;
         for (const WindowCase& window : windows()) {
             std::unique_ptr<QWidget> owned;
@@ -277,6 +279,14 @@ private slots:
             // In a light palette our colours are the design's (see defaultColoursAreReadable).
             for (const QString& problem : WidgetChecks::AllProblems(*shown, dark))
                 problems << QString::fromUtf8(window.name) + QStringLiteral(": ") + problem;
+            // scripts/screenshots takes its pictures here, in the desktop's own font.
+            if (!shots.isEmpty() && larger == 0) {
+                const QString file = QStringLiteral("%1/%2-%3%4.png")
+                                         .arg(shots, QString::fromLatin1(window.file),
+                                              dark ? QStringLiteral("dunkel") : QStringLiteral("hell"),
+                                              shown->devicePixelRatioF() > 1 ? QStringLiteral("-2x") : QString());
+                QVERIFY(shown->grab().save(file));
+            }
             if (owned)
                 owned->hide();
         }
