@@ -6,7 +6,7 @@
 #include "alarmtray.h"
 #include "articlecells.h"
 #include "articlestore.h"
-#include "colortext.h"
+#include "columnfit.h"
 #include "columnlayout.h"
 #include "korkeys.h"
 #include "moduleexports.h"
@@ -15,6 +15,7 @@
 #include "services.h"
 #include "settings.h"
 #include "testplugin.h"
+#include "themecolors.h"
 #include "watchmodel.h"
 #include "watchrefresher.h"
 
@@ -53,12 +54,6 @@ constexpr int CountdownIntervalMs = 500;
 
 const QString EndMessage = QStringLiteral("Das Programm wird jetzt beendet.");
 
-QColor colorOf(const QString& text, const QColor& fallback)
-{
-    const std::optional<unsigned> rgb = ColorFromText(text);
-    return rgb ? QColor::fromRgb(*rgb) : fallback;
-}
-
 QLabel* fieldLabel(const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -68,6 +63,10 @@ QLabel* fieldLabel(const QString& name, QWidget* parent)
 }
 
 } // namespace
+
+// The main program has a window class of the same name; the namespace keeps the two apart where one
+// test opens the windows of both programs.
+namespace Klaxira {
 
 QString Tmainfrm::startProgram() const
 {
@@ -198,7 +197,7 @@ void Tmainfrm::buildWindow()
     titleFont.setPointSize(13);
     m_title->setFont(titleFont);
     QPalette navy = m_title->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
+    navy.setColor(QPalette::WindowText, ThemeColors::Title(navy));
     m_title->setPalette(navy);
     m_subtitle = fieldLabel(QStringLiteral("lblSubtitle"), panel);
     QFont subtitleFont = m_subtitle->font();
@@ -225,6 +224,7 @@ void Tmainfrm::buildWindow()
     noteBox->addWidget(new QLabel(QStringLiteral("Notiz:"), panel));
     m_note = new QPlainTextEdit(panel);
     m_note->setObjectName(QStringLiteral("memoNote"));
+    m_note->setAccessibleName(QStringLiteral("Notiz"));
     m_note->setReadOnly(true);
     noteBox->addWidget(m_note);
     grid->addLayout(noteBox, 2, 2, 4, 1);
@@ -235,6 +235,7 @@ void Tmainfrm::buildWindow()
     m_model = new TWatchModel(*m_monitor, *m_reference, this);
     m_list = new QTableView;
     m_list->setObjectName(QStringLiteral("X"));
+    m_list->setAccessibleName(QStringLiteral("Beobachtete Artikel"));
     m_list->setModel(m_model);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -334,7 +335,7 @@ bool Tmainfrm::StartUp()
     m_articleUrl = QString::fromLatin1(getArticleUrl(0));
 
     // 7. The main program's column layout, without the watched column.
-    ColumnLayout layout = ColumnLayout::Defaults();
+    ColumnLayout layout = ColumnFit::Defaults(m_list->font());
     const QString colsPath = QDir(m_programDir).filePath(QStringLiteral("cols.dat"));
     if (QFileInfo::exists(colsPath))
         layout.Load(colsPath);
@@ -351,8 +352,9 @@ bool Tmainfrm::StartUp()
 
     // 8. The colours of the main program.
     const SettingsFile& kor = *m_kor;
-    m_bitTimeColor = colorOf(kor.Get(KorKeys::BitTimeColor), Qt::red);
-    m_noTimeColor = colorOf(kor.Get(KorKeys::NoTimeColor), Qt::blue);
+    // Colours the user has not set are chosen against the desktop's palette (red and blue in a light one).
+    m_bitTimeColor = ThemeColors::FromSettings(kor, KorKeys::BitTimeColor, ThemeColors::NearEnd(palette()));
+    m_noTimeColor = ThemeColors::FromSettings(kor, KorKeys::NoTimeColor, ThemeColors::Ended(palette()));
     m_model->SetColors(m_bitTimeColor, m_noTimeColor);
 
     // 9.-10. Position and alarm window.
@@ -762,3 +764,5 @@ bool Tmainfrm::eventFilter(QObject* watched, QEvent* event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+} // namespace Klaxira

@@ -32,6 +32,8 @@ class TWatchModel;
 class TWatchRefresher;
 struct ArticleChange;
 
+namespace Klaxira {
+
 // Klaxira's window: the detail panel of the current article with its countdown, the list of the
 // watched articles and the tool bar. The watch logic is TWatchMonitor's; this class shows its
 // results and raises the alarms: the window and the sound itself, the blinking icon or the
@@ -167,3 +169,5 @@ private:
     QHash<qint64, QString> m_changes;
     QString m_news;
 };
+
+} // namespace Klaxira

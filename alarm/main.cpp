@@ -59,12 +59,12 @@ int main(int argc, char* argv[])
 
     int result = 1;
     {
-        Tmainfrm::Services services;
+        Klaxira::Tmainfrm::Services services;
         services.programDir = dirs->user;
         services.installedDir = dirs->installed;
         services.useTray = QSystemTrayIcon::isSystemTrayAvailable();
-        Tmainfrm window(std::move(services));
-        QObject::connect(&instance, &TSingleInstance::RestoreRequest, &window, &Tmainfrm::RestoreRequest);
+        Klaxira::Tmainfrm window(std::move(services));
+        QObject::connect(&instance, &TSingleInstance::RestoreRequest, &window, &Klaxira::Tmainfrm::RestoreRequest);
         if (window.StartUp()) {
             InstallBenchmarkHooks();
             InstallWindowGrab(window);

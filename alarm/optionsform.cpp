@@ -2,6 +2,7 @@
 
 #include "alarmkeys.h"
 #include "autostart.h"
+#include "themecolors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,6 +61,8 @@ Toptionsfrm::Toptionsfrm(int hours, int minutes, SettingsFile& settings, QWidget
     label2->setObjectName(QStringLiteral("Label2"));
     auto* label3 = new QLabel(QStringLiteral("Minuten vor dem Ablauf"), mainSheet);
     label3->setObjectName(QStringLiteral("Label3"));
+    m_edHour->setAccessibleName(QStringLiteral("Stunden vor dem Ablauf"));
+    m_edMinute->setAccessibleName(label3->text());
     auto* windowRow = new QHBoxLayout;
     windowRow->addWidget(m_edHour);
     windowRow->addWidget(label2);
@@ -133,7 +136,7 @@ Toptionsfrm::Toptionsfrm(int hours, int minutes, SettingsFile& settings, QWidget
     m_label7 = new QLabel(settings.Get(AlarmIni::HomePage), infoSheet);
     m_label7->setObjectName(QStringLiteral("Label7"));
     QPalette navy = m_label7->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
+    navy.setColor(QPalette::WindowText, ThemeColors::Title(navy));
     m_label7->setPalette(navy);
     m_label7->setCursor(Qt::PointingHandCursor);
     m_label7->installEventFilter(this);

@@ -5,25 +5,34 @@
 #include "watchmonitor.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPainter>
 #include <QPixmap>
 
 namespace {
 
 // The row indicator's two images: a plain grey triangle and, on marked rows, a red bell dot.
+// Drawn for screens of one and two device pixels per point, so that it stays sharp at 2x.
 QIcon indicator(const QColor& color, bool round)
 {
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    if (round)
-        painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-    else
-        painter.drawPolygon(QPolygonF({QPointF(3, 2), QPointF(10, 6), QPointF(3, 10)}));
-    return QIcon(pixmap);
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(12 * scale, 12 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        if (round)
+            painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        else
+            painter.drawPolygon(QPolygonF({QPointF(3, 2), QPointF(10, 6), QPointF(3, 10)}));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace
@@ -31,7 +40,8 @@ QIcon indicator(const QColor& color, bool round)
 TWatchModel::TWatchModel(const TWatchMonitor& monitor, const ReferenceData& reference, QObject* parent)
     : QAbstractTableModel(parent), m_monitor(monitor), m_reference(reference), m_layout(ColumnLayout::Defaults()),
       m_imageIcon(QIcon::fromTheme(QStringLiteral("image-x-generic"), indicator(QColor(0x40, 0x70, 0xB0), true))),
-      m_markIcon(indicator(Qt::red, true)), m_rowIcon(indicator(QColor(0xA0, 0xA0, 0xA0), false))
+      m_markIcon(indicator(Qt::red, true)), m_rowIcon(indicator(QColor(0xA0, 0xA0, 0xA0), false)),
+      m_stripes(ThemeColors::ListStripes(QGuiApplication::palette()))
 {}
 
 void TWatchModel::SetColumns(const ColumnLayout& layout)
@@ -142,7 +152,7 @@ QVariant TWatchModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::BackgroundRole:
         // Record numbers count from 1, so the first row is the grey one.
-        return QColor::fromRgb(ArticleCells::RowBackground(index.row() + 1));
+        return ThemeColors::RowBackground(m_stripes, index.row() + 1);
     case Qt::ForegroundRole:
         if (field == u"endtime") {
             switch (ArticleCells::EndStateOf(TWatchMonitor::EndOf(m_monitor.Rows()[index.row()]),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "columnlayout.h"
+#include "themecolors.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -51,4 +52,5 @@ private:
     QIcon m_markIcon;
     QIcon m_rowIcon;
     QHash<qint64, QString> m_changes;
+    ThemeColors::Stripes m_stripes;
 };

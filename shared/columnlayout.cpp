@@ -53,7 +53,9 @@ bool ColumnLayout::Load(const QString& path)
     if (in.readLine() != Magic)
         return false;
 
-    const ColumnLayout defaults = Defaults();
+    // The file is read over this layout (the built-in one, perhaps widened for the font): fields it
+    // does not name keep this layout's width and title.
+    const ColumnLayout defaults = m_columns.isEmpty() ? Defaults() : *this;
     QVector<ColumnSpec> loaded;
     while (!in.atEnd()) {
         const QStringList parts = in.readLine().split(QLatin1Char('\t'));

@@ -24,8 +24,8 @@ public:
     QVector<ColumnSpec>& Columns() { return m_columns; }
     int IndexOf(const QString& field) const;
 
-    // Reads cols.dat; fields the file does not name keep their built-in place at the end, unknown
-    // fields are ignored. False (and the layout unchanged) when the file is missing or unreadable.
+    // Reads cols.dat over this layout (the built-in one where it is empty); fields the file does not
+    // name keep their place at the end and their width, unknown fields are ignored. False (and the layout unchanged) when the file is missing or unreadable.
     bool Load(const QString& path);
     bool Save(const QString& path) const;
 

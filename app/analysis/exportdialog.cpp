@@ -43,6 +43,7 @@ TExportfrm::TExportfrm(Services services, QWidget* parent) : QDialog(parent), m_
     lstExport = new QListWidget(this);
     lstExport->setObjectName(QStringLiteral("lstExport"));
     fieldsLabel->setBuddy(lstExport);
+    lstExport->setAccessibleName(QStringLiteral("Felder"));
     for (const TExportColumn& column : ColMemData()) {
         auto* item = new QListWidgetItem(column.ColName, lstExport);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -80,6 +81,7 @@ TExportfrm::TExportfrm(Services services, QWidget* parent) : QDialog(parent), m_
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setAccessibleName(QStringLiteral("Datei wählen"));
     fileRow->addWidget(edFileName, 1);
     fileRow->addWidget(SpeedButton1);
     layout->addLayout(fileRow);
@@ -112,7 +114,8 @@ TExportfrm::TExportfrm(Services services, QWidget* parent) : QDialog(parent), m_
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
 
-    setFixedSize(417, 500);
+    // The design's 417 x 500, larger where the desktop's font needs more room.
+    setFixedSize(sizeHint().expandedTo(QSize(417, 500)));
 
     connect(SelAllBtn, &QPushButton::clicked, this, [this] { setAllChecked(true); });
     connect(SelNoneBtn, &QPushButton::clicked, this, [this] { setAllChecked(false); });

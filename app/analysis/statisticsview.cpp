@@ -3,6 +3,7 @@
 #include "articletable.h"
 #include "referencedata.h"
 #include "services.h"
+#include "themecolors.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -20,6 +21,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace {
 
@@ -31,8 +33,10 @@ const QColor AverageColor(255, 128, 0);
 
 QComboBox* addChoice(QToolBar* bar, const QString& label, const char* name, const QStringList& items)
 {
-    bar->addWidget(new QLabel(label, bar));
+    auto* caption = new QLabel(label, bar);
+    bar->addWidget(caption);
     auto* combo = new QComboBox(bar);
+    caption->setBuddy(combo);
     combo->setObjectName(QString::fromLatin1(name));
     combo->addItems(items);
     bar->addWidget(combo);
@@ -40,11 +44,14 @@ QComboBox* addChoice(QToolBar* bar, const QString& label, const char* name, cons
     return combo;
 }
 
-QChart* makeChart(const QString& title)
+QChart* makeChart(const QString& title, const QPalette& palette)
 {
     auto* chart = new QChart();
+    // Under a dark desktop theme the charts are dark too; the theme comes first, it resets colours.
+    if (ThemeColors::IsDark(palette))
+        chart->setTheme(QChart::ChartThemeDark);
     chart->setTitle(title);
-    chart->setTitleBrush(QBrush(Qt::blue));
+    chart->setTitleBrush(QBrush(ThemeColors::ChartTitle(palette, chart->backgroundBrush().color())));
     chart->legend()->hide();
     return chart;
 }
@@ -90,11 +97,15 @@ TStatisticsView::TStatisticsView(QWidget* parent) : QWidget(parent)
     VariousGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VariousGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VariousGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VariousGrid->setAccessibleName(QStringLiteral("Übersicht"));
+    // The design's 200 by 20 pixels, or more where the font needs it.
+    const int columnWidth = std::max(GridColumnWidth, VariousGrid->fontMetrics().averageCharWidth() * 30);
+    const int rowHeight = std::max(GridRowHeight, VariousGrid->fontMetrics().height() + 6);
     for (int c = 0; c < 2; ++c)
-        VariousGrid->setColumnWidth(c, GridColumnWidth);
+        VariousGrid->setColumnWidth(c, columnWidth);
     for (int r = 0; r < GridRows; ++r)
-        VariousGrid->setRowHeight(r, GridRowHeight);
-    VariousGrid->setFixedSize(2 * GridColumnWidth + 7, GridRows * GridRowHeight + 15);
+        VariousGrid->setRowHeight(r, rowHeight);
+    VariousGrid->setFixedSize(2 * columnWidth + 7, GridRows * rowHeight + 15);
     variousLayout->addWidget(VariousGrid);
     variousLayout->addStretch(1);
     StatPages->addTab(various, QStringLiteral("Allgemein"));
@@ -107,7 +118,7 @@ TStatisticsView::TStatisticsView(QWidget* parent) : QWidget(parent)
     auto* splitter = new QSplitter(Qt::Vertical, charts);
     splitter->setObjectName(QStringLiteral("StatSplitter"));
 
-    PriceChart = makeChart(QStringLiteral("Durchschnittspreise der Verkäufe"));
+    PriceChart = makeChart(QStringLiteral("Durchschnittspreise der Verkäufe"), palette());
     PriceChart->setObjectName(QStringLiteral("PriceChart"));
     AvgSeriesHolder = new QBarSeries(PriceChart);
     AvgSeries = new QBarSet(QStringLiteral("Durchschnittspreis"));
@@ -123,9 +134,10 @@ TStatisticsView::TStatisticsView(QWidget* parent) : QWidget(parent)
     AvgSeriesHolder->attachAxis(m_priceValues);
     PriceChartView = new QChartView(PriceChart, splitter);
     PriceChartView->setObjectName(QStringLiteral("PriceChartView"));
+    PriceChartView->setAccessibleName(PriceChart->title());
     splitter->addWidget(PriceChartView);
 
-    SalesChart = makeChart(QStringLiteral("Anzahl der Verkäufe (grün) und Nichtverkäufe (rot)"));
+    SalesChart = makeChart(QStringLiteral("Anzahl der Verkäufe (grün) und Nichtverkäufe (rot)"), palette());
     SalesChart->setObjectName(QStringLiteral("SalesChart"));
     SalesSeries = new QStackedBarSeries(SalesChart);
     SoldSeries = new QBarSet(QStringLiteral("Verkäufe"));
@@ -147,6 +159,7 @@ TStatisticsView::TStatisticsView(QWidget* parent) : QWidget(parent)
     SalesSeries->attachAxis(m_salesValues);
     SalesChartView = new QChartView(SalesChart, splitter);
     SalesChartView->setObjectName(QStringLiteral("SalesChartView"));
+    SalesChartView->setAccessibleName(SalesChart->title());
     splitter->addWidget(SalesChartView);
 
     chartsLayout->addWidget(splitter);

@@ -1,6 +1,7 @@
 #include "browserview.h"
 
 #include "tabcaption.h"
+#include "themecolors.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -202,7 +203,13 @@ void TBrowserView::setHighlighted(int index, bool on)
     if (!page)
         return;
     page->setProperty(HighlightProperty, on);
-    m_pages->tabBar()->setTabTextColor(index, on ? QColor(0, 0, 160) : QColor());
+    // Dark blue; under a dark theme a blue that reads on the tab bar.
+    const QPalette& colors = m_pages->tabBar()->palette();
+    const QColor highlight = ThemeColors::IsDark(colors)
+                                 ? ThemeColors::Readable(QColor(0, 0, 160), {colors.color(QPalette::Window),
+                                                                             colors.color(QPalette::Button)})
+                                 : QColor(0, 0, 160);
+    m_pages->tabBar()->setTabTextColor(index, on ? highlight : QColor());
     if (on) {
         // A page finished loading in the background: its tab stands out until it is looked at.
         m_pages->setTabIcon(index, style()->standardIcon(QStyle::SP_DialogApplyButton));

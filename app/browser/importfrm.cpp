@@ -93,11 +93,13 @@ TImportfrm::TImportfrm(QWidget* parent) : QDialog(parent), m_path(&watchedPath)
     edSection = new QLineEdit(this);
     edSection->setObjectName(QStringLiteral("edSection"));
     edSection->setReadOnly(true);
+    label1->setBuddy(edSection);
     SectionBtn = new QToolButton(this);
     SectionBtn->setObjectName(QStringLiteral("SectionBtn"));
     SectionBtn->setText(QStringLiteral("..."));
     SectionBtn->setAutoRaise(true);
     SectionBtn->setToolTip(QStringLiteral("Sektion wählen"));
+    SectionBtn->setAccessibleName(SectionBtn->toolTip());
     SectionBtn->setStatusTip(SectionBtn->toolTip());
     SectionBtn->setEnabled(false);
     target->addWidget(label1);

@@ -2,6 +2,8 @@
 
 #include "articlegridmodel.h"
 #include "articlerows.h"
+#include "columnfit.h"
+#include "themecolors.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,15 +14,10 @@
 #include <QScrollBar>
 #include <algorithm>
 
-namespace {
-
-const QColor GridBackground(239, 239, 239);
-
-} // namespace
-
 TArticleGrid::TArticleGrid(QWidget* parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("ArticleGrid"));
+    setAccessibleName(QStringLiteral("Artikelliste"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -28,9 +25,10 @@ TArticleGrid::TArticleGrid(QWidget* parent) : QTableView(parent)
     setDragDropMode(QAbstractItemView::DragOnly);
     setWordWrap(false);
     setAlternatingRowColors(false);
-    setFont(QFont(QStringLiteral("Tahoma"), font().pointSize()));
+    setFont(ListFont());
     QPalette p = palette();
-    p.setColor(QPalette::Base, GridBackground);
+    // Below the last row the list goes on in the stripes' grey.
+    p.setColor(QPalette::Base, ThemeColors::ListStripes(p).odd);
     setPalette(p);
 
     // Long lists stay fast: every row is one line of the same height.
@@ -81,6 +79,16 @@ void TArticleGrid::SetGridModel(TArticleGridModel* model)
     connect(model, &QAbstractItemModel::modelReset, this, &TArticleGrid::applyColumnWidths);
     applyColumnWidths();
     SetSortMarker(m_sortField, m_sortDescending);
+}
+
+QFont TArticleGrid::ListFont()
+{
+    return QFont(QStringLiteral("Tahoma"), QApplication::font().pointSize());
+}
+
+ColumnLayout TArticleGrid::DefaultColumns()
+{
+    return ColumnFit::Defaults(ListFont(), TArticleGridModel::PictureTitleFields());
 }
 
 void TArticleGrid::applyColumnWidths()

@@ -23,6 +23,12 @@ public:
     explicit TArticleGrid(QWidget* parent = nullptr);
     ~TArticleGrid() override;
 
+    // The lists' font (the design's Tahoma, or the desktop's fallback for it, at the desktop's size):
+    // the default column widths are measured in it.
+    static QFont ListFont();
+    // The built-in column template, each column at least as wide as its title needs in the lists' font.
+    static ColumnLayout DefaultColumns();
+
     void SetGridModel(TArticleGridModel* model);
     // Shows the columns of another template (the column dialog changed it). The rows, the marks with
     // their order and anchor, the current row, the sort marker and the scroll position stay.

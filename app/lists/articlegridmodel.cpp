@@ -6,7 +6,9 @@
 #include "services.h"
 #include "standardicons.h"
 
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QPalette>
 
 TArticleGridModel::TArticleGridModel(ArticleRowSource& source, const ReferenceData& reference,
                                      const ColumnLayout& columns, QObject* parent)
@@ -15,6 +17,8 @@ TArticleGridModel::TArticleGridModel(ArticleRowSource& source, const ReferenceDa
     m_pictureIcon = CachedStandardIcon(QStyle::SP_FileDialogContentsView);
     m_storedIcon = CachedStandardIcon(QStyle::SP_DialogSaveButton);
     m_watchedIcon = CachedStandardIcon(QStyle::SP_DialogApplyButton);
+    // Chosen once: the cells are painted often, the palette changes with the desktop's theme only.
+    m_stripes = ThemeColors::ListStripes(QGuiApplication::palette());
     SetColumns(columns);
     connectSource();
 }
@@ -135,7 +139,7 @@ QVariant TArticleGridModel::data(const QModelIndex& index, int role) const
         return {};
     }
     case Qt::BackgroundRole:
-        return QColor::fromRgb(ArticleCells::RowBackground(row));
+        return ThemeColors::RowBackground(m_stripes, row);
     case FieldRole:
         return m_source.Value(row, field);
     default:
@@ -176,6 +180,11 @@ Qt::ItemFlags TArticleGridModel::flags(const QModelIndex& index) const
 QString TArticleGridModel::ArticleIdsMimeType()
 {
     return QStringLiteral("application/x-vindaro-article-ids");
+}
+
+QStringList TArticleGridModel::PictureTitleFields()
+{
+    return {QStringLiteral("image"), QStringLiteral("watched")};
 }
 
 QStringList TArticleGridModel::mimeTypes() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "columnlayout.h"
+#include "themecolors.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -65,6 +66,8 @@ public:
 
     // The MIME type of dragged rows: the article numbers, one a line.
     static QString ArticleIdsMimeType();
+    // The fields whose column titles show a picture before the text.
+    static QStringList PictureTitleFields();
 
 private:
     void connectSource();
@@ -74,6 +77,7 @@ private:
     QVector<ColumnSpec> m_columns; // visible columns only
     QVector<int> m_fields;         // field of each visible column
     Colors m_colors;
+    ThemeColors::Stripes m_stripes;
     QIcon m_pictureIcon;
     QIcon m_storedIcon;
     QIcon m_watchedIcon;

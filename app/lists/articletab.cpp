@@ -12,6 +12,7 @@
 
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QString FormatAddress(const QString& format, const QString& value)
 {
@@ -95,7 +96,8 @@ TArticleTab::TArticleTab(IArticleHost& host, std::unique_ptr<ArticleRowSource> s
     m_splitter->addWidget(m_panel);
     m_splitter->addWidget(m_grid);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({PanelHeight, 400});
+    // The design's height, or more where the font needs it.
+    m_splitter->setSizes({std::max(PanelHeight, m_panel->sizeHint().height()), 400});
     layout->addWidget(m_splitter);
     setFocusProxy(m_grid);
 

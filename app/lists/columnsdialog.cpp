@@ -19,6 +19,7 @@ TColsDlg::TColsDlg(const ColumnLayout& layout, QWidget* parent)
     auto* row = new QHBoxLayout(group);
     m_list = new QListWidget(group);
     m_list->setObjectName(QStringLiteral("ColumnList"));
+    m_list->setAccessibleName(group->title());
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     for (const ColumnSpec& c : m_layout.Columns()) {
         auto* item = new QListWidgetItem(c.title, m_list);

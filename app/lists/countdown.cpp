@@ -2,7 +2,9 @@
 
 #include "remainingtime.h"
 #include "services.h"
+#include "themecolors.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 
@@ -44,7 +46,9 @@ void TCountdown::Tick()
     if (!label || !m_end.isValid())
         return;
     const RemainingTime remaining = RemainingTimeAt(m_end, HostServices::Clock().Now());
-    QColor color = Qt::black;
+    // Black as designed; under a dark desktop theme the theme's text colour.
+    const QPalette theme = QApplication::palette();
+    QColor color = ThemeColors::IsDark(theme) ? theme.color(QPalette::WindowText) : QColor(Qt::black);
     if (remaining.tone == RemainingTime::Tone::Soon)
         color = m_services.soonColor();
     else if (remaining.tone == RemainingTime::Tone::Ended)

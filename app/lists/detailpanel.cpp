@@ -6,12 +6,15 @@
 #include "referencedata.h"
 #include "standardicons.h"
 #include "storeformats.h"
+#include "themecolors.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QStyle>
@@ -20,38 +23,41 @@
 
 namespace {
 
-constexpr int FieldWidth = 121;      // the default width of a value field
-constexpr int RightFieldWidth = 141; // the fields on the right are 20 pixels wider
-constexpr int FieldHeight = 18;
-constexpr int ButtonSize = 18;
-
 const QString MemberHint = QStringLiteral("Alle Bewertungen dieses Mitglieds anzeigen");
 const QString PowerHint = QStringLiteral("Liste der Höchstbietenden anzeigen");
 const QString BidsHint = QStringLiteral("Die Gebotsübersicht anzeigen");
 
-struct CaptionLayout
+// The captions in the panel's order: the left group, then the right group (the countdown's caption
+// sits between "Menge:" and "Start:" on the left; the bids' field between "Startpreis:" and
+// "Region:" on the right).
+struct CaptionPlace
 {
     TDetailPanel::Caption caption;
     const char16_t* text;
-    QPoint label;
-    QPoint value;
-    int width;
+    int row;
+    bool right;
 };
 
-const CaptionLayout CaptionLayouts[] = {
-    {TDetailPanel::Caption::BuyNow, u"Sofort-Kaufen:", {10, 45}, {90, 45}, FieldWidth},
-    {TDetailPanel::Caption::CurPrice, u"akt. Gebot:", {10, 65}, {90, 65}, FieldWidth},
-    {TDetailPanel::Caption::Amount, u"Menge:", {10, 85}, {90, 85}, FieldWidth},
-    {TDetailPanel::Caption::Start, u"Start:", {10, 125}, {90, 125}, FieldWidth},
-    {TDetailPanel::Caption::End, u"Ende:", {10, 145}, {90, 145}, FieldWidth},
-    {TDetailPanel::Caption::Category1, u"1. Kategorie:", {10, 165}, {90, 165}, 600},
-    {TDetailPanel::Caption::Category2, u"2. Kategorie:", {10, 185}, {90, 185}, 600},
-    {TDetailPanel::Caption::Seller, u"Verkäufer:", {230, 45}, {325, 45}, RightFieldWidth},
-    {TDetailPanel::Caption::HighestBidder, u"Höchstbietender:", {230, 65}, {325, 65}, RightFieldWidth},
-    {TDetailPanel::Caption::StartPrice, u"Startpreis:", {230, 85}, {325, 85}, RightFieldWidth},
-    {TDetailPanel::Caption::Bids, u"Gebote:", {230, 105}, {325, 102}, RightFieldWidth},
-    {TDetailPanel::Caption::Region, u"Region:", {230, 125}, {325, 125}, RightFieldWidth},
+const CaptionPlace CaptionPlaces[] = {
+    {TDetailPanel::Caption::BuyNow, u"Sofort-Kaufen:", 0, false},
+    {TDetailPanel::Caption::CurPrice, u"akt. Gebot:", 1, false},
+    {TDetailPanel::Caption::Amount, u"Menge:", 2, false},
+    {TDetailPanel::Caption::Start, u"Start:", 4, false},
+    {TDetailPanel::Caption::End, u"Ende:", 5, false},
+    {TDetailPanel::Caption::Seller, u"Verkäufer:", 0, true},
+    {TDetailPanel::Caption::HighestBidder, u"Höchstbietender:", 1, true},
+    {TDetailPanel::Caption::StartPrice, u"Startpreis:", 2, true},
+    {TDetailPanel::Caption::Bids, u"Gebote:", 3, true},
+    {TDetailPanel::Caption::Region, u"Region:", 4, true},
+    {TDetailPanel::Caption::Category1, u"1. Kategorie:", 6, false},
+    {TDetailPanel::Caption::Category2, u"2. Kategorie:", 7, false},
 };
+constexpr int TimeRow = 3;
+// Columns of the value grid: caption, value, gap, caption, value with its button.
+constexpr int LeftCaption = 0;
+constexpr int LeftValue = 1;
+constexpr int RightCaption = 3;
+constexpr int RightValue = 4;
 
 int slot(TDetailPanel::Caption caption)
 {
@@ -123,81 +129,139 @@ TDetailPanel::TDetailPanel(const ReferenceData& reference, CategoryTable& catego
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* values = new QWidget(this);
-    // The fields sit at fixed places and are cut off on the right when the panel is narrow: the
-    // panel must not widen the tab, or opening the first tab would squeeze the section panel.
-    values->setMinimumSize(0, 205);
-    layout->addWidget(values, 1);
+    // The values lie out by the font's measures, in the design's order and groups. Where the panel
+    // is narrower or lower than they need, they scroll: the panel must not widen the tab (opening
+    // the first tab would squeeze the section panel), and no field may be cut.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("DetailScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* values = new QWidget(scroll);
+    values->setObjectName(QStringLiteral("DetailValues"));
+    scroll->setWidget(values);
+    layout->addWidget(scroll, 1);
 
     QPalette fieldPalette = palette();
     fieldPalette.setColor(QPalette::Base, palette().color(QPalette::Button));
-    auto makeField = [&](const QPoint& at, int width, QWidget* owner) {
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    // The design's fields are 121 pixels for a Windows font of 8 points; here they are as wide as a
+    // date-time in the bold field font, and those on the right a little wider still.
+    const QFontMetrics boldMetrics(boldFont);
+    const int fieldWidth = boldMetrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 8;
+    const int rightFieldWidth = fieldWidth + boldMetrics.averageCharWidth() * 3;
+    auto makeField = [&](QWidget* owner, int width) {
         auto* edit = new QLineEdit(owner);
         edit->setReadOnly(true);
         edit->setFrame(false);
-        QFont bold = edit->font();
-        bold.setBold(true);
-        edit->setFont(bold);
+        edit->setFont(boldFont);
         edit->setPalette(fieldPalette);
-        edit->setGeometry(at.x(), at.y(), width, FieldHeight);
+        edit->setMinimumWidth(width);
         edit->setFocusPolicy(Qt::ClickFocus);
         return edit;
     };
 
+    auto* column = new QVBoxLayout(values);
+    column->setContentsMargins(10, 10, 10, 6);
+    column->setSpacing(2);
+
+    auto* head = new QGridLayout;
+    head->setHorizontalSpacing(15);
+    head->setVerticalSpacing(0);
     m_picture = new QLabel(values);
     m_picture->setObjectName(QStringLiteral("Picture"));
-    m_picture->setGeometry(10, 10, 16, 16);
-    const int right = 10 + 16 + 15;
-    m_title = makeField({right, 10}, 550, values);
+    m_picture->setFixedSize(16, 16);
+    head->addWidget(m_picture, 0, 0, Qt::AlignTop);
+    m_title = makeField(values, 200);
     m_title->setObjectName(QStringLiteral("TitleField"));
+    m_title->setAccessibleName(QStringLiteral("Artikelbezeichnung"));
+    // The design's sizes against its 8-point font: the title two points larger, the subtitle one smaller.
     QFont titleFont = m_title->font();
-    titleFont.setPointSize(10);
+    titleFont.setPointSize(titleFont.pointSize() + 2);
     m_title->setFont(titleFont);
     QPalette navy = m_title->palette();
-    navy.setColor(QPalette::Text, QColor(0, 0, 128));
+    navy.setColor(QPalette::Text, ThemeColors::Title(navy));
     m_title->setPalette(navy);
+    head->addWidget(m_title, 0, 1);
     m_subtitle = new QLabel(values);
     m_subtitle->setObjectName(QStringLiteral("SubtitleLabel"));
     m_subtitle->setTextFormat(Qt::PlainText);
+    // A long subtitle wraps instead of running out of the panel.
+    m_subtitle->setWordWrap(true);
     QFont small = m_subtitle->font();
-    small.setPointSize(7);
+    small.setPointSize(std::max(6, small.pointSize() - 1));
     m_subtitle->setFont(small);
-    m_subtitle->setGeometry(right, 30, 550, 14);
+    head->addWidget(m_subtitle, 1, 1);
+    head->setColumnStretch(1, 1);
+    column->addLayout(head);
 
-    for (const CaptionLayout& place : CaptionLayouts) {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    grid->setColumnMinimumWidth(2, 12);
+    grid->setColumnStretch(RightValue + 1, 1);
+    for (const CaptionPlace& place : CaptionPlaces) {
         auto* label = new QLabel(QString::fromUtf16(place.text), values);
-        label->move(place.label);
-        label->adjustSize();
+        const bool category = place.caption == Caption::Category1 || place.caption == Caption::Category2;
+        QLineEdit* edit = makeField(values, place.right ? rightFieldWidth : fieldWidth);
+        label->setBuddy(edit);
         m_captions[slot(place.caption)] = label;
-        m_fields[slot(place.caption)] = makeField(place.value, place.width, values);
+        m_fields[slot(place.caption)] = edit;
+        grid->addWidget(label, place.row, place.right ? RightCaption : LeftCaption);
+        if (category)
+            grid->addWidget(edit, place.row, LeftValue, 1, RightValue + 2 - LeftValue);
+        else if (!place.right)
+            grid->addWidget(edit, place.row, LeftValue);
     }
     auto* timeCaption = new QLabel(QStringLiteral("Verbl. Zeit:"), values);
-    timeCaption->move(10, 105);
+    grid->addWidget(timeCaption, TimeRow, LeftCaption);
     m_timeLabel = new QLabel(values);
     m_timeLabel->setObjectName(QStringLiteral("TimeLabel"));
-    QFont boldLabel = m_timeLabel->font();
-    boldLabel.setBold(true);
-    m_timeLabel->setFont(boldLabel);
-    m_timeLabel->setGeometry(90, 105, FieldWidth, FieldHeight);
+    m_timeLabel->setFont(boldFont);
+    m_timeLabel->setMinimumWidth(fieldWidth);
+    grid->addWidget(m_timeLabel, TimeRow, LeftValue);
 
-    auto makeButton = [&](Caption which, const QString& hint) {
+    // A button field: the read-only field and its small button at the right end.
+    auto placeButton = [&](Caption which, const QString& hint, const QString& name) {
         QLineEdit* edit = field(which);
-        edit->resize(edit->width() - ButtonSize, edit->height());
         auto* button = new QToolButton(values);
         button->setText(QStringLiteral("…"));
         button->setToolTip(hint);
         button->setStatusTip(hint);
-        button->setGeometry(edit->x() + edit->width(), edit->y(), ButtonSize, ButtonSize);
+        button->setAccessibleName(name);
         button->setEnabled(false);
         connect(edit, &QLineEdit::textChanged, this, [this, edit, button] { setButtonState(edit, button); });
         return button;
     };
-    m_sellerButton = makeButton(Caption::Seller, MemberHint);
+    m_sellerButton = placeButton(Caption::Seller, MemberHint, QStringLiteral("Bewertungen des Verkäufers anzeigen"));
     m_sellerButton->setObjectName(QStringLiteral("SellerButton"));
-    m_bidderButton = makeButton(Caption::HighestBidder, MemberHint);
+    m_bidderButton =
+        placeButton(Caption::HighestBidder, MemberHint, QStringLiteral("Bewertungen des Höchstbietenden anzeigen"));
     m_bidderButton->setObjectName(QStringLiteral("BidderButton"));
-    m_bidsButton = makeButton(Caption::Bids, BidsHint);
+    m_bidsButton = placeButton(Caption::Bids, BidsHint, QStringLiteral("Gebotsübersicht anzeigen"));
     m_bidsButton->setObjectName(QStringLiteral("BidsButton"));
+    const std::pair<Caption, QToolButton*> buttonFields[] = {{Caption::Seller, m_sellerButton},
+                                                             {Caption::HighestBidder, m_bidderButton},
+                                                             {Caption::StartPrice, nullptr},
+                                                             {Caption::Bids, m_bidsButton},
+                                                             {Caption::Region, nullptr}};
+    for (const auto& [which, button] : buttonFields) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(0);
+        box->addWidget(field(which), 1);
+        if (button) {
+            // The field keeps the design's width with its button inside it.
+            field(which)->setMinimumWidth(rightFieldWidth - button->sizeHint().width());
+            box->addWidget(button);
+        }
+        int row = 0;
+        for (const CaptionPlace& place : CaptionPlaces)
+            row = place.caption == which ? place.row : row;
+        grid->addLayout(box, row, RightValue);
+    }
+    column->addLayout(grid);
+    column->addStretch(1);
     connect(m_sellerButton, &QToolButton::clicked, this,
             [this] { emit MemberRequested(field(Caption::Seller)->text()); });
     connect(m_bidderButton, &QToolButton::clicked, this,
@@ -207,26 +271,31 @@ TDetailPanel::TDetailPanel(const ReferenceData& reference, CategoryTable& catego
     // The note strip along the right edge.
     auto* noteArea = new QWidget(this);
     noteArea->setObjectName(QStringLiteral("NoteArea"));
-    noteArea->setFixedWidth(180);
+    noteArea->setFixedWidth(std::max(180, fontMetrics().averageCharWidth() * 26));
     auto* noteLayout = new QVBoxLayout(noteArea);
     noteLayout->setContentsMargins(0, 0, 0, 0);
     noteLayout->setSpacing(2);
     auto* bar = new QWidget(noteArea);
     auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(10, 15, 10, 0);
-    barLayout->addWidget(new QLabel(QStringLiteral("Notiz:"), bar));
+    barLayout->setContentsMargins(10, 10, 10, 0);
+    auto* noteCaption = new QLabel(QStringLiteral("Notiz:"), bar);
+    barLayout->addWidget(noteCaption);
     barLayout->addStretch(1);
     m_noteButton = new QToolButton(bar);
     m_noteButton->setObjectName(QStringLiteral("NoteButton"));
     m_noteButton->setAutoRaise(true);
     m_noteButton->setIcon(CachedStandardIcon(QStyle::SP_FileDialogDetailedView));
+    m_noteButton->setAccessibleName(QStringLiteral("Notiz bearbeiten"));
     barLayout->addWidget(m_noteButton);
     noteLayout->addWidget(bar);
     m_note = new QPlainTextEdit(noteArea);
     m_note->setObjectName(QStringLiteral("NoteMemo"));
+    // The caption lies in the strip above, not beside the field: the name is the caption's.
+    m_note->setAccessibleName(QStringLiteral("Notiz"));
     m_note->setReadOnly(true);
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->setPalette(fieldPalette);
+    noteCaption->setBuddy(m_note);
     QTextOption noteOption = m_note->document()->defaultTextOption();
     noteOption.setAlignment(Qt::AlignRight);
     m_note->document()->setDefaultTextOption(noteOption);
@@ -286,10 +355,12 @@ void TDetailPanel::Fill(const PanelArticle& a, const std::optional<PanelArticle>
     field(Caption::Bids)->setText(a.curbids);
     for (QLineEdit* edit : m_fields)
         edit->setCursorPosition(0);
-    if (a.image)
-        m_picture->setPixmap(CachedStandardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
-    else
+    if (a.image) {
+        const QIcon picture = CachedStandardIcon(QStyle::SP_FileDialogContentsView);
+        m_picture->setPixmap(picture.pixmap(QSize(16, 16), m_picture->devicePixelRatioF()));
+    } else {
         m_picture->clear();
+    }
     field(Caption::Region)->setText(m_reference.RegionName(a.region));
 
     if (stored) {

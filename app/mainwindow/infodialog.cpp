@@ -15,20 +15,23 @@
 
 namespace {
 
-QPixmap banner()
+// Drawn at the screen's pixel density, so that it stays sharp at a scale of 2.
+QPixmap banner(qreal devicePixelRatio)
 {
-    QPixmap pixmap(420, 64);
+    const QSize size(420, 64);
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&pixmap);
-    QLinearGradient gradient(0, 0, pixmap.width(), 0);
+    QLinearGradient gradient(0, 0, size.width(), 0);
     gradient.setColorAt(0, QColor(0, 51, 153));
     gradient.setColorAt(1, QColor(102, 153, 255));
-    painter.fillRect(pixmap.rect(), gradient);
+    painter.fillRect(QRect(QPoint(), size), gradient);
     painter.setPen(Qt::white);
     QFont font = painter.font();
     font.setPointSize(22);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(pixmap.rect().adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Vindaro"));
+    painter.drawText(QRect(QPoint(), size).adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Vindaro"));
     return pixmap;
 }
 
@@ -42,7 +45,7 @@ TInfofrm::TInfofrm(const QString& programDir, const QString& moduleVersion, QWid
     auto* layout = new QVBoxLayout(this);
 
     auto* picture = new QLabel(this);
-    picture->setPixmap(banner());
+    picture->setPixmap(banner(devicePixelRatioF()));
     layout->addWidget(picture);
 
     auto* version = new QLabel(QStringLiteral("Version %1").arg(QLatin1String(ProgramVersion)), this);
@@ -103,7 +106,8 @@ TInfofrm::TInfofrm(const QString& programDir, const QString& moduleVersion, QWid
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     // A small dialog of fixed size, like the others: no resize grip, no maximise.
-    setFixedSize(460, 420);
+    // At least the design's 460 x 420, larger where the desktop's font needs more room.
+    setFixedSize(sizeHint().expandedTo(QSize(460, 420)));
     setSizeGripEnabled(false);
 }
 

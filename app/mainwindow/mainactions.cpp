@@ -246,6 +246,7 @@ MainActions::MainActions(QMainWindow* window)
     cbPage->setStatusTip(QStringLiteral("Eine der nächsten Seiten anzeigen"));
     cbPage->setToolTip(cbPage->statusTip());
     cbPage->setMinimumWidth(60);
+    PageLabel->setBuddy(cbPage);
     MainBar->addWidget(cbPage);
     MainBar->addAction(AddPageCmd);
     MainBar->addSeparator();

@@ -1,10 +1,10 @@
 #include "mainwindow.h"
 
 #include "analysiscommands.h"
+#include "articlegrid.h"
 #include "articlestore.h"
 #include "browsercommands.h"
 #include "browserview.h"
-#include "colortext.h"
 #include "columnsdialog.h"
 #include "countdown.h"
 #include "findcommands.h"
@@ -29,6 +29,7 @@
 #include "statisticsview.h"
 #include "storedcommands.h"
 #include "storeformats.h"
+#include "themecolors.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -53,12 +54,6 @@ const QString Product = QStringLiteral("Vindaro");
 const QSize LayoutSize(1000, 700);
 constexpr int SectionPanelMinimum = 60;
 constexpr int SectionPanelLayoutWidth = 200;
-
-QColor colorOf(const QString& text, const QColor& fallback)
-{
-    const std::optional<unsigned> rgb = ColorFromText(text);
-    return rgb ? QColor::fromRgb(*rgb) : fallback;
-}
 
 } // namespace
 
@@ -217,7 +212,7 @@ bool Tmainfrm::StartUp()
     restorePlacement();
 
     // 8. The column template.
-    m_columns = ColumnLayout::Defaults();
+    m_columns = TArticleGrid::DefaultColumns();
     const QString colsPath = ProgramFile(QStringLiteral("cols.dat"));
     if (QFileInfo::exists(colsPath))
         m_columns.Load(colsPath);
@@ -243,8 +238,9 @@ bool Tmainfrm::StartUp()
 
     // 13.-14. Saved choices.
     m_actions->AddPageCmd->setChecked(m_settings->Get(KorKeys::AddPage));
-    m_bitTimeColor = colorOf(m_settings->Get(KorKeys::BitTimeColor), Qt::red);
-    m_noTimeColor = colorOf(m_settings->Get(KorKeys::NoTimeColor), Qt::blue);
+    // Colours the user has not set are chosen against the desktop's palette (red and blue in a light one).
+    m_bitTimeColor = ThemeColors::FromSettings(*m_settings, KorKeys::BitTimeColor, ThemeColors::NearEnd(palette()));
+    m_noTimeColor = ThemeColors::FromSettings(*m_settings, KorKeys::NoTimeColor, ThemeColors::Ended(palette()));
 
     // A password an older version kept in the file moves into the secret service.
     migrateOldPassword();

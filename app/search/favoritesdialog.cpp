@@ -20,6 +20,7 @@ TManageFavsfrm::TManageFavsfrm(FavoriteList& favorites, QWidget* parent) : QDial
     m_model->setHorizontalHeaderLabels({QStringLiteral("Titel"), QStringLiteral("Suchbegriff")});
     List = new QTreeView(this);
     List->setObjectName(QStringLiteral("FavList"));
+    List->setAccessibleName(QStringLiteral("Favoriten"));
     List->setModel(m_model);
     List->setRootIsDecorated(false);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -35,9 +36,11 @@ TManageFavsfrm::TManageFavsfrm(FavoriteList& favorites, QWidget* parent) : QDial
     btnUp = new QToolButton(this);
     btnUp->setObjectName(QStringLiteral("btnUp"));
     btnUp->setArrowType(Qt::UpArrow);
+    btnUp->setAccessibleName(QStringLiteral("Nach oben"));
     btnDown = new QToolButton(this);
     btnDown->setObjectName(QStringLiteral("btnDown"));
     btnDown->setArrowType(Qt::DownArrow);
+    btnDown->setAccessibleName(QStringLiteral("Nach unten"));
     btnHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     btnOk = new QPushButton(QStringLiteral("OK"), this);

@@ -56,6 +56,8 @@ QToolButton* smallButton(const QString& objectName, const QString& text, const Q
     button->setText(text);
     button->setToolTip(hint);
     button->setStatusTip(hint);
+    // "..." or "X" says nothing to a screen reader: the button is named by what it does.
+    button->setAccessibleName(hint);
     return button;
 }
 
@@ -129,7 +131,8 @@ void TFindfrm::buildControls()
     edMax = new QLineEdit(this);
     edMax->setObjectName(QStringLiteral("edMax"));
     for (QLineEdit* price : {edMin, edMax}) {
-        price->setFixedWidth(46);
+        // The design's 46 pixels hold six digits; a larger font gets the room for them too.
+        price->setFixedWidth(std::max(46, price->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12));
         price->setValidator(priceValidator);
         price->installEventFilter(this);
     }
@@ -206,6 +209,7 @@ void TFindfrm::buildControls()
     edSection->setObjectName(QStringLiteral("edSection"));
     edSection->setReadOnly(true);
     edSection->setAutoFillBackground(true);
+    edSection->setAccessibleName(QStringLiteral("Sektion"));
     btnSection = smallButton(QStringLiteral("btnSection"), QStringLiteral("..."), QStringLiteral("Sektion wählen"),
                              DbPage);
     db->addWidget(edSection, 1, 0, 1, 2);
@@ -221,6 +225,7 @@ void TFindfrm::buildControls()
     db->addWidget(chkPrivate, 4, 0, 1, 2);
     DbArticleMode = new QListWidget(DbPage);
     DbArticleMode->setObjectName(QStringLiteral("DbArticleMode"));
+    DbArticleMode->setAccessibleName(QStringLiteral("Rubrik"));
     for (const QString& kind : {QStringLiteral("Auktionen"), QStringLiteral("Sofort-Kaufen"), QStringLiteral("Beides"),
                                 QStringLiteral("Powerauktionen")}) {
         auto* item = new QListWidgetItem(kind, DbArticleMode);
@@ -239,12 +244,15 @@ void TFindfrm::buildControls()
     TimeType->addItems({QStringLiteral("am"), QStringLiteral("vor"), QStringLiteral("nach")});
     EndDate = new QDateEdit(DbPage);
     EndDate->setObjectName(QStringLiteral("EndDate"));
+    EndDate->setAccessibleName(QStringLiteral("Enddatum"));
     EndDate->setCalendarPopup(true);
     EndDate->setDisplayFormat(FindState::DateFormat());
     chkEndTime = new QCheckBox(DbPage);
     chkEndTime->setObjectName(QStringLiteral("chkEndTime"));
+    chkEndTime->setAccessibleName(QStringLiteral("Uhrzeit berücksichtigen"));
     EndTime = new QTimeEdit(DbPage);
     EndTime->setObjectName(QStringLiteral("EndTime"));
+    EndTime->setAccessibleName(QStringLiteral("Uhrzeit"));
     EndTime->setDisplayFormat(FindState::TimeFormat());
     auto* end = new QHBoxLayout();
     end->addWidget(chkEndDate);

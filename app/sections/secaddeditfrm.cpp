@@ -16,6 +16,8 @@
 
 namespace {
 
+const QSize DesignSize(341, 303);
+
 QLineEdit* nameEdit(const char* name, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -106,8 +108,8 @@ TsecAddEditfrm::TsecAddEditfrm(QWidget* parent) : QDialog(parent)
     }
     connect(sNote, &QPlainTextEdit::textChanged, this, &TsecAddEditfrm::limitNote);
 
-    // Client area 341 x 303, not resizable.
-    setFixedSize(341, 303);
+    // Client area 341 x 303, not resizable; larger where the desktop's font needs more room.
+    setFixedSize(sizeHint().expandedTo(DesignSize));
     updateOk();
 }
 
@@ -163,6 +165,9 @@ void TsecAddEditfrm::limitNote()
 
 void TsecAddEditfrm::showEvent(QShowEvent* event)
 {
+    // The command fills in the options' captions with a name after construction: the size is
+    // measured again, so that a long caption is not cut.
+    setFixedSize(sizeHint().expandedTo(DesignSize));
     QDialog::showEvent(event);
     Pages->setCurrentWidget(pgSection);
     if (QLineEdit* edit = checkedEdit())

@@ -82,6 +82,7 @@ SecPanel::SecPanel(Services services, QWidget* parent) : QWidget(parent), m_serv
     SecCloseBtn->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     SecCloseBtn->setStatusTip(QStringLiteral("Sektionen schließen"));
     SecCloseBtn->setToolTip(SecCloseBtn->statusTip());
+    SecCloseBtn->setAccessibleName(SecCloseBtn->statusTip());
     header->addWidget(SecHeader, 1);
     header->addWidget(SecCloseBtn);
     layout->addLayout(header);

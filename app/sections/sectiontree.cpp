@@ -117,6 +117,7 @@ QList<SectionPlacement> PlaceSections(const QList<SectionRow>& rows)
 TSectionTree::TSectionTree(QWidget* parent) : QTreeView(parent), m_model(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("Sections"));
+    setAccessibleName(QStringLiteral("Sektionen"));
     setModel(m_model);
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

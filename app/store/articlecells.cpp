@@ -7,11 +7,6 @@
 
 namespace ArticleCells {
 
-unsigned RowBackground(int row)
-{
-    return (row % 2 != 0) ? StripeColor : EvenRowColor;
-}
-
 QString PriceText(std::optional<qint64> amount)
 {
     return amount ? Amount::Text(*amount, 2) : QString();

@@ -12,12 +12,6 @@ class ReferenceData;
 // No widget and no GUI type: colours are 0xRRGGBB values, the views turn them into brushes.
 namespace ArticleCells {
 
-// Light grey of the odd rows (red, green and blue 239 each) and white of the even ones.
-inline constexpr unsigned StripeColor = 0xEFEFEF;
-inline constexpr unsigned EvenRowColor = 0xFFFFFF;
-// Background of a cell that is neither selected nor fixed: striped by row number (0-based).
-unsigned RowBackground(int row);
-
 // A price cell: two decimals ("0.00") with the decimal separator in force; empty for no value.
 QString PriceText(std::optional<qint64> amount);
 // The detail panel's money field: currency short name, a blank, the price with thousands points and

@@ -35,6 +35,8 @@
 #include <QUrl>
 #include <sqlite3.h>
 
+using Klaxira::Tmainfrm;
+
 namespace {
 
 // Everything the program needs in its directory; `without` is left out.

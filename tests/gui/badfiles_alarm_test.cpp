@@ -13,6 +13,8 @@
 #include <QFile>
 #include <memory>
 
+using Klaxira::Tmainfrm;
+
 namespace {
 
 QByteArray GoodAlarmIni()

@@ -3,6 +3,7 @@
 // update over damaged category files. Each either falls back to its default, replaces the file or
 // says in German what is wrong; none may crash the program or reach the database.
 
+#include "articlegrid.h"
 #include "articlestore.h"
 #include "columnlayout.h"
 #include "damagedfiles.h"
@@ -275,7 +276,7 @@ private slots:
         else if (outcome == Outcome::KeptBeforeTheCut)
             QCOMPARE(columns.Columns().at(columns.IndexOf(QStringLiteral("id"))).width, 333);
         else
-            QVERIFY(columns == ColumnLayout::Defaults());
+            QVERIFY(columns == TArticleGrid::DefaultColumns());
 
         window->ShowRestored();
         QCOMPARE(window->isMaximized(), settingsDamaged && outcome == Outcome::Defaults);

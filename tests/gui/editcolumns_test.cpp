@@ -265,7 +265,7 @@ private slots:
         } else {
             QVERIFY(messages().Empty());
         }
-        QVERIFY(window().ColumnTemplate() == ColumnLayout::Defaults());
+        QVERIFY(window().ColumnTemplate() == TArticleGrid::DefaultColumns());
         QCOMPARE(shownFields(section), before);
         QCOMPARE(section->Grid().Marks(), (QList<int>{1, 2}));
         QCOMPARE(section->Grid().CurrentRow(), 1);
