@@ -5,6 +5,7 @@
 
 #include "articlecells.h"
 #include "datetimetext.h"
+#include "quietprogress.h"
 #include "referencedata.h"
 #include "refreshrun.h"
 #include "simlauncher.h"
@@ -320,15 +321,6 @@ TEST_F(WatchRefreshEndToEnd, StoppedRefresherReadsNothing)
 class TwoWriters : public WatchRefreshEndToEnd
 {
 protected:
-    class Quiet final : public IRefreshProgress
-    {
-    public:
-        void ShowStatus(const QString&) override {}
-        void ShowStopAndGauge() override {}
-        void SetGaugePosition(int) override {}
-        void HideStopAndGauge() override {}
-    };
-
     void StoreAuctions(int count)
     {
         for (const Listed& a : Catalogue(kEpoch)) {
@@ -391,7 +383,7 @@ TEST_F(TwoWriters, MainProgramAndKlaxiraRefreshTheSameWatchedArticlesAtOnce)
     StoreAuctions(200);
     StartKlaxira();
     ASSERT_TRUE(reference.LoadRegions(*plugin));
-    Quiet progress;
+    QuietProgress progress;
     RefreshRun run(*plugin, articles(), reference.Currencies(), reference.Regions(), progress);
     const RefreshRun::Result result = run.RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(7));
     EXPECT_EQ(result.outcome, RefreshRun::Outcome::Completed);
