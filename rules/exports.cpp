@@ -187,6 +187,11 @@ void ReadArticlePage(std::string& page, TUpdAuction*& auction)
         ReadArticleText(page, *auction);
 }
 
+void ReadArticlePictures(const std::string& page, std::vector<std::string>& pictures)
+{
+    ReadPictureLinks(page, pictures);
+}
+
 void UpdateCategories1(std::vector<std::string>& urls, std::vector<std::string>& lines)
 {
     PageOperation op(true);

@@ -4,6 +4,10 @@
 #include "mainwindow.h"
 
 #include "analysiscommands.h"
+#include "archivecommands.h"
+#include "archivefolder.h"
+#include "archiverun.h"
+#include "archivesite.h"
 #include "articlegrid.h"
 #include "articlegridmodel.h"
 #include "articlerows.h"
@@ -30,6 +34,9 @@
 #include "storedcommands.h"
 
 #include <QAction>
+#include <QDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMimeData>
 #include <QTabWidget>
 
@@ -224,4 +231,33 @@ void Tmainfrm::wireMaintenance()
     connect(m_actions->ImportCmd, &QAction::triggered, m_maintenance, &TMaintenanceCommands::ImportCmdExecute);
     connect(m_maintenance, &TMaintenanceCommands::UpdateCentreRequested, this, &Tmainfrm::UpdateCentreRequested);
     connect(m_maintenance, &TMaintenanceCommands::UpdateCentreOpened, this, &Tmainfrm::UpdateCentreOpened);
+}
+
+void Tmainfrm::wireArchive()
+{
+    MainActions& a = *m_actions;
+    // The archive lives with the user's other files; its run has stop and gauge panels of its own, so
+    // that its stop button never ends a refresh run.
+    m_archiveFolder = std::make_unique<ArchiveFolder>(QDir(m_programDir).filePath(QStringLiteral("Archiv")));
+    m_archivePanels = new TRefreshPanels(*m_tabHost, this);
+    m_archivePanels->StopPanel()->setToolTip(QStringLiteral("Archivierung abbrechen"));
+    m_archivePanels->StopPanel()->setStatusTip(m_archivePanels->StopPanel()->toolTip());
+    m_archiveRun = std::make_unique<ArchiveRun>(*m_archiveFolder, ModuleArchiveSite(*m_module), m_archivePanels);
+    connect(m_archivePanels, &TRefreshPanels::StopClicked, m_archiveRun.get(), &ArchiveRun::Cancel);
+    connect(m_archiveRun.get(), &ArchiveRun::Archived, this, &Tmainfrm::ScheduleUpdate);
+
+    // In the browser's tool bar after the import, before the address field.
+    QToolBar* bar = m_browser->UrlBar();
+    QAction* field = bar->actions().isEmpty() ? nullptr : bar->actions().constLast();
+    bar->insertAction(field, a.ArchivePageCmd);
+    bar->insertSeparator(field);
+
+    m_archiveCommands = new TArchiveCommands(a.ForArchive(),
+                                             {*m_browser, *m_archiveFolder, *m_archiveRun,
+                                              [this] { return m_articleUrl; },
+                                              [this] { return m_view == View::Articles; },
+                                              [this] { return currentStoredArticle(); },
+                                              [this] { ShowBrowserView(); }},
+                                             this);
+    UpdateActions();
 }
