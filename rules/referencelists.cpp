@@ -65,7 +65,7 @@ constexpr const char* Offensive =
     "dreckskerl,scheisse,scheisskerl,kackbratze,pisser,bastard,idiot,vollidiot,depp,trottel,penner,mistkerl,"
     "schwachkopf,dummkopf,bl\xF6" "dmann,mistst\xFC" "ck";
 
-constexpr unsigned URLCount = 17;
+constexpr unsigned URLCount = 15;
 
 const std::array<std::string, URLCount>& urlTable()
 {
@@ -88,10 +88,6 @@ const std::array<std::string, URLCount>& urlTable()
             "pass",
             "keepMeSignInOption",
             site.article + "/ws/eBayISAPI.dll?ViewItem&item=%s",
-            // Where the site keeps the article pictures: a client that keeps a page fetches its
-            // pictures from these hosts and the article page's only.
-            site.pictures + "/",
-            site.thumbnails + "/",
         };
     }();
     return table;

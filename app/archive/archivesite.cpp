@@ -44,12 +44,20 @@ ArchiveRun::Site ModuleArchiveSite(TTestPlugIn& module)
     };
     site.pictureHosts = [&module] {
         QStringList hosts;
-        const auto theUrl = VINDARO_RESOLVE(module, GetTheURL);
-        if (!theUrl)
-            return hosts;
         // The article pages' host and the picture and thumbnail hosts.
-        for (unsigned index : {14U, 15U, 16U}) {
-            const QUrl url(QString::fromLatin1(theUrl(index)));
+        QStringList addresses;
+        if (const auto theUrl = VINDARO_RESOLVE(module, GetTheURL))
+            addresses.append(QString::fromLatin1(theUrl(14)));
+        if (const auto pictureHost = VINDARO_RESOLVE(module, GetPictureHost)) {
+            for (unsigned index = 0; index < 16; ++index) {
+                const char* address = pictureHost(index);
+                if (!address)
+                    break;
+                addresses.append(QString::fromLatin1(address));
+            }
+        }
+        for (const QString& address : addresses) {
+            const QUrl url(address);
             if (url.isValid() && !url.host().isEmpty())
                 hosts.append(url.host());
         }
