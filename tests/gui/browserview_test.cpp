@@ -208,7 +208,7 @@ private slots:
         QVERIFY(!show.isEnabled()); // nothing archived yet
         QSignalSpy archived(&run, &ArchiveRun::Archived);
         archive.trigger();
-        QVERIFY(archived.wait(5000) || archived.count() == 1);
+        QTRY_COMPARE(archived.count(), 1);
         QCOMPARE(asked, QList<qint64>{4100123456});
 
         // A copy cut short does not count; a whole one does.
