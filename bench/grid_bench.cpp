@@ -61,6 +61,7 @@ public:
         if (done)
             done(QVariant());
     }
+    void KeepOffline(const QString&) override {}
 
 private:
     QUrl m_url;

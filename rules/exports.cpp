@@ -7,6 +7,7 @@
 #include "operation.h"
 #include "readers.h"
 #include "referencelists.h"
+#include "siteconfig.h"
 
 #include <QCoreApplication>
 
@@ -185,6 +186,21 @@ void ReadArticlePage(std::string& page, TUpdAuction*& auction)
 {
     if (auction)
         ReadArticleText(page, *auction);
+}
+
+void ReadArticlePictures(const std::string& page, std::vector<std::string>& pictures)
+{
+    ReadPictureLinks(page, pictures);
+}
+
+const char* GetPictureHost(unsigned index)
+{
+    const SiteConfig& site = Site();
+    if (index == 0)
+        return site.pictures.c_str();
+    if (index == 1)
+        return site.thumbnails.c_str();
+    return nullptr;
 }
 
 void UpdateCategories1(std::vector<std::string>& urls, std::vector<std::string>& lines)

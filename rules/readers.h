@@ -30,6 +30,9 @@ bool ReadResultPageList(PageOperation& op, TReturning& result);
 void ReadArticleHtml(PageOperation& op, TUpdAuction& record, const std::string& number, const std::string* page,
                      ICurrencyTable* currencies, IRegionTable* regions);
 
+// The addresses of pictures an article page links to (as written, possibly relative), in page order.
+void ReadPictureLinks(std::string_view page, std::vector<std::string>& pictures);
+
 // An article page's visible text, read word by word.
 void ReadArticleText(std::string_view page, TUpdAuction& record);
 

@@ -56,6 +56,15 @@ VINDARO_EXPORT int ReadArticlePagePnt(TUpdAuction* auction, std::string& page, I
 // Reads an article page's visible text (no tags) into the caller's record.
 VINDARO_EXPORT void ReadArticlePage(std::string& page, TUpdAuction*& auction);
 
+// Appends the addresses of the pictures an article page links to rather than shows (the large
+// photos behind its thumbnails), as the page writes them, in page order. Reads no network and
+// shows no window, so it may be called while another operation is in progress.
+VINDARO_EXPORT void ReadArticlePictures(const std::string& page, std::vector<std::string>& pictures);
+// Where the site keeps the article pictures, as a base address: 0 the pictures' host, 1 the
+// thumbnails' host; null beyond. A client that keeps a page takes its pictures from these hosts and
+// the article page's own only. A constant of the module: copy it, never free it.
+VINDARO_EXPORT const char* GetPictureHost(unsigned index);
+
 // Reads the category overview: urls receives the main category pages (the overview first),
 // lines the category lines "number=name;parent" of the first main category.
 VINDARO_EXPORT void UpdateCategories1(std::vector<std::string>& urls, std::vector<std::string>& lines);
@@ -87,7 +96,7 @@ VINDARO_EXPORT const char* GetVersion();
 // Names of every export, for checks and diagnostics.
 inline constexpr const char* ModuleExportNames[] = {
     "SearchEbayPnt",   "SearchEbaySellerPnt", "SearchEbay",      "UpdEbayArticlePnt", "UpdEbayArticle",
-    "ReadArticlePagePnt", "ReadArticlePage",  "UpdateCategories1", "UpdateCategories2", "UpdateCategories",
+    "ReadArticlePagePnt", "ReadArticlePage",  "ReadArticlePictures", "GetPictureHost", "UpdateCategories1", "UpdateCategories2", "UpdateCategories",
     "ReadRegionsPnt",  "ReadCurrPnt",         "SetEbayTime",     "GetTheURL",         "GetArticleURL",
     "GetWordfilter",   "GetWordfilter2",      "GetWordfilterISO", "GetDecimalSeparator", "GetVersion",
 };

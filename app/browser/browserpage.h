@@ -30,6 +30,9 @@ public:
     // Runs a script in the page; the callback receives its result (document access for the login
     // fill and the page import).
     virtual void RunScript(const QString& script, const std::function<void(const QVariant&)>& done) = 0;
+    // Shows only files inside `folder` from now on (an archived copy): nothing is fetched from the
+    // network and the page's own scripts stay off.
+    virtual void KeepOffline(const QString& folder) = 0;
 
 signals:
     void BeforeNavigate(const QUrl& url);

@@ -17,6 +17,7 @@
 namespace {
 
 const char* HighlightProperty = "vindaro.highlighted";
+const char* ArchiveProperty = "vindaro.archived"; // the caption of an archived copy
 const QString Product = QStringLiteral("Vindaro");
 
 } // namespace
@@ -117,9 +118,34 @@ BrowserPage* TBrowserView::NewWindow()
     return page;
 }
 
+BrowserPage* TBrowserView::OpenArchived(const QString& folder, const QString& pageFile, const QString& caption)
+{
+    BrowserPage* page = m_factory(m_pages, false);
+    // Offline before anything loads, so the copy never reaches the network.
+    page->KeepOffline(folder);
+    page->setProperty(ArchiveProperty, caption);
+    connectPage(page);
+    const int index = m_pages->addTab(page, caption);
+    m_pages->setTabToolTip(index, caption);
+    m_pages->setCurrentIndex(index);
+    page->Navigate(QUrl::fromLocalFile(pageFile));
+    emit StateChanged();
+    return page;
+}
+
+bool TBrowserView::IsArchived(const BrowserPage* page)
+{
+    return page && page->property(ArchiveProperty).isValid();
+}
+
 void TBrowserView::connectPage(BrowserPage* page)
 {
     connect(page, &BrowserPage::TitleChanged, this, [this, page](const QString& title) {
+        if (IsArchived(page)) {
+            if (m_shown && page == CurrentBrowser())
+                emit CaptionChanged(WindowCaption());
+            return;
+        }
         if (m_shown && page == CurrentBrowser())
             emit CaptionChanged(title.isEmpty() ? Product : Product + QStringLiteral(" - ") + title);
         const int index = m_pages->indexOf(page);
@@ -302,6 +328,8 @@ void TBrowserView::onCurrentChanged(int index)
 QString TBrowserView::WindowCaption() const
 {
     const BrowserPage* page = CurrentBrowser();
+    if (IsArchived(page))
+        return Product + QStringLiteral(" - ") + page->property(ArchiveProperty).toString();
     if (page && !page->Title().isEmpty())
         return Product + QStringLiteral(" - ") + page->Title();
     return Product;
@@ -324,7 +352,7 @@ void TBrowserView::onAddressEntered(const QString& text)
     m_entering = true;
     QTimer::singleShot(0, this, [this] { m_entering = false; });
     BrowserPage* page = CurrentBrowser();
-    if (!page) {
+    if (!page || IsArchived(page)) {
         OpenInBrowser(address);
         return;
     }

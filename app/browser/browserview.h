@@ -38,6 +38,11 @@ public:
     BrowserPage* OpenInBrowser(const QString& address);
     // A new empty tab ("about:blank") whose page leaves new-window requests to itself.
     BrowserPage* NewWindow();
+    // Opens an archived copy in a new tab that loads nothing but the files of `folder` and keeps
+    // `caption` whatever the page's title says; an address typed there opens in a tab of its own.
+    BrowserPage* OpenArchived(const QString& folder, const QString& pageFile, const QString& caption);
+    // Whether the page shows an archived copy.
+    static bool IsArchived(const BrowserPage* page);
 
     BrowserPage* CurrentBrowser() const;
     int TabCount() const;

@@ -27,6 +27,10 @@ public:
     virtual bool CanGoForward() const = 0;
     virtual void Focus() = 0;
     virtual void RunScript(const QString& script, const std::function<void(const QVariant&)>& done) = 0;
+    // From now on the view loads nothing but files inside `folder` (an archived copy): every other
+    // request, the page's remote scripts and trackers included, is blocked, and the page's own
+    // scripts do not run (RunScript still does, apart from the page).
+    virtual void KeepOffline(const QString& folder) = 0;
 };
 
 // What the engine reports to the page that owns it.

@@ -2,12 +2,42 @@
 
 #include "webengineapi.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWebEngineHistory>
+#include <QWebEngineScript>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
+
+// Lets a view load the files of one folder and nothing else.
+class OfflineInterceptor final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    OfflineInterceptor(const QString& folder, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_folder(QDir(QFileInfo(folder).canonicalFilePath()).path() + u'/')
+    {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (url.isLocalFile() && url.host().isEmpty()) {
+            // The file as it lies on disk: "..", links and doubled slashes cannot lead out.
+            const QFileInfo file(url.toLocalFile());
+            const QString path = file.exists() ? file.canonicalFilePath() : QDir::cleanPath(file.absoluteFilePath());
+            if (path.startsWith(m_folder))
+                return;
+        }
+        info.block(true);
+    }
+
+private:
+    QString m_folder;
+};
 
 class EngineView final : public QWebEngineView, public IWebView
 {
@@ -69,10 +99,22 @@ public:
     void Focus() override { setFocus(); }
     void RunScript(const QString& script, const std::function<void(const QVariant&)>& done) override
     {
-        page()->runJavaScript(script, [done](const QVariant& result) {
-            if (done)
-                done(result);
-        });
+        // Beside an offline page's own world, whose scripts are off.
+        page()->runJavaScript(script, m_offline ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld,
+                              [done](const QVariant& result) {
+                                  if (done)
+                                      done(result);
+                              });
+    }
+    void KeepOffline(const QString& folder) override
+    {
+        m_offline = true;
+        QWebEngineSettings* settings = page()->settings();
+        settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        page()->setUrlRequestInterceptor(new OfflineInterceptor(folder, page()));
     }
 
 protected:
@@ -86,6 +128,7 @@ protected:
 
 private:
     WebViewEvents m_events;
+    bool m_offline = false;
 };
 
 } // namespace

@@ -132,3 +132,9 @@ void WebPage::RunScript(const QString& script, const std::function<void(const QV
     else if (done)
         done(QVariant());
 }
+
+void WebPage::KeepOffline(const QString& folder)
+{
+    if (m_view)
+        m_view->KeepOffline(folder);
+}

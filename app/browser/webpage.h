@@ -27,6 +27,7 @@ public:
     bool CanGoForward() const override;
     void FocusPage() override;
     void RunScript(const QString& script, const std::function<void(const QVariant&)>& done) override;
+    void KeepOffline(const QString& folder) override;
 
     static BrowserPage* Create(QWidget* parent, bool newWindows) { return new WebPage(parent, newWindows); }
 

@@ -1,5 +1,6 @@
 #include "mainactions.h"
 
+#include "archivecommands.h"
 #include "browsercommands.h"
 #include "icons.h"
 #include "searchtabs.h"
@@ -106,6 +107,12 @@ MainActions::MainActions(QMainWindow* window)
     TrackArticleCmd = make("TrackArticleCmd", QStringLiteral("Artikel mit eBay beobachten"),
                            QStringLiteral("Den ausgewählten Artikel in der Artikelliste oder den aktuellen Artikel im "
                                           "Browser mit eBay beobachten"));
+    ArchivePageCmd = make("ArchivePageCmd", QStringLiteral("Seite archivieren"),
+                          QStringLiteral("Die Artikelseite mit ihren Bildern auf Deinem Rechner aufbewahren"));
+    ShowArchiveCmd = make("ShowArchiveCmd", QStringLiteral("Archiv anzeigen"),
+                          QStringLiteral("Die aufbewahrte Artikelseite ohne Verbindung zu eBay im Browser "
+                                         "anzeigen"));
+    ArchivePageCmd->setIcon(ProgramIcons::Themed(QStringLiteral("document-save-as")));
 
     ManageFavsCmd = make("ManageFavsCmd", QStringLiteral("Favoriten verwalten..."),
                          QStringLiteral("Deine gespeicherten Suchanfragen verwalten..."));
@@ -210,6 +217,8 @@ MainActions::MainActions(QMainWindow* window)
     EbayMenu->addActions({EbayStartCmd, EbayMyEbayCmd, EbayTimeCmd});
     EbayMenu->addSeparator();
     EbayMenu->addAction(TrackArticleCmd);
+    EbayMenu->addSeparator();
+    EbayMenu->addActions({ArchivePageCmd, ShowArchiveCmd});
 
     FavsMenu = bar->addMenu(QStringLiteral("Favoriten"));
     FavsMenu->setObjectName(QStringLiteral("FavsCmd"));
@@ -229,6 +238,8 @@ MainActions::MainActions(QMainWindow* window)
     BrowserPop = new QMenu(window);
     BrowserPop->setObjectName(QStringLiteral("BrowserPop"));
     BrowserPop->addActions({BrowserCloseCmd, BrowserCloseAllCmd, BrowserCloseExtraCmd});
+    BrowserPop->addSeparator();
+    BrowserPop->addActions({ArchivePageCmd, ShowArchiveCmd});
 
     MainBar = new QToolBar(QStringLiteral("Werkzeuge"), window);
     MainBar->setObjectName(QStringLiteral("MainBar"));
@@ -260,6 +271,14 @@ MainActions::MainActions(QMainWindow* window)
     ViewBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ViewBar->addActions({AuctionsCmd, BrowserCmd, StatisticsCmd});
     window->addToolBar(Qt::TopToolBarArea, ViewBar);
+}
+
+ArchiveActions MainActions::ForArchive() const
+{
+    ArchiveActions a;
+    a.ArchivePageCmd = ArchivePageCmd;
+    a.ShowArchiveCmd = ShowArchiveCmd;
+    return a;
 }
 
 BrowserActions MainActions::ForBrowser() const

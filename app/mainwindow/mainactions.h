@@ -10,6 +10,7 @@ class QMenu;
 class QToolBar;
 class QComboBox;
 class QLabel;
+struct ArchiveActions;
 struct BrowserActions;
 struct SearchTabActions;
 struct StoredActions;
@@ -25,6 +26,7 @@ public:
     explicit MainActions(QMainWindow* window);
 
     // The commands each part carries out, as that part takes them.
+    ArchiveActions ForArchive() const;
     BrowserActions ForBrowser() const;
     SearchTabActions ForSearchTabs() const;
     StoredActions ForStoredViews() const;
@@ -60,6 +62,8 @@ public:
     QAction* EbayMyEbayCmd = nullptr;
     QAction* EbayTimeCmd = nullptr;
     QAction* TrackArticleCmd = nullptr;
+    QAction* ArchivePageCmd = nullptr;
+    QAction* ShowArchiveCmd = nullptr;
     // Menu "Favoriten"
     QAction* ManageFavsCmd = nullptr;
     QAction* AddToFavsCmd = nullptr;

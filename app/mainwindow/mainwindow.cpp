@@ -1,6 +1,9 @@
 #include "mainwindow.h"
 
 #include "analysiscommands.h"
+#include "archivecommands.h"
+#include "archivefolder.h"
+#include "archiverun.h"
 #include "articlegrid.h"
 #include "articlestore.h"
 #include "browsercommands.h"
@@ -87,6 +90,7 @@ Tmainfrm::Tmainfrm(Services services)
     wireAnalysis();
     wireStoredViews();
     wireMaintenance();
+    wireArchive();
     qApp->installEventFilter(this);
 }
 
@@ -630,6 +634,8 @@ void Tmainfrm::UpdateActions()
     m_secPanel->UpdateActions();
     if (m_browserCommands)
         m_browserCommands->UpdateActions();
+    if (m_archiveCommands)
+        m_archiveCommands->UpdateActions();
     if (m_searchTabs)
         m_searchTabs->UpdateActions(m_siteRequestRunning);
     if (m_saveCommands)

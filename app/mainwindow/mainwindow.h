@@ -24,7 +24,10 @@ class QTabWidget;
 class ArticleStore;
 class ReferenceData;
 class SecPanel;
+class ArchiveFolder;
+class ArchiveRun;
 class TAnalysisCommands;
+class TArchiveCommands;
 class TBrowserCommands;
 class TCountdown;
 class TMainStatusBar;
@@ -177,6 +180,7 @@ private:
     void wireAnalysis();
     void wireStoredViews();
     void wireMaintenance();
+    void wireArchive();
     void restorePlacement();
     void migrateOldPassword();
     void startAlarmIfWanted();
@@ -233,6 +237,9 @@ private:
     TSaveCommands* m_saveCommands = nullptr;
     TStoredCommands* m_storedCommands = nullptr;
     TBrowserCommands* m_browserCommands = nullptr;
+    std::unique_ptr<ArchiveFolder> m_archiveFolder;
+    std::unique_ptr<ArchiveRun> m_archiveRun;
+    TArchiveCommands* m_archiveCommands = nullptr;
     TPageImportCommand* m_pageImport = nullptr;
     TAnalysisCommands* m_analysis = nullptr;
     TMaintenanceCommands* m_maintenance = nullptr;

@@ -5,6 +5,10 @@
 #include "runpanels.h"
 
 #include "analysiscommands.h"
+#include "archivecommands.h"
+#include "archivefolder.h"
+#include "archiverun.h"
+#include "archivesite.h"
 #include "articlegrid.h"
 #include "articlegridmodel.h"
 #include "articlerows.h"
@@ -31,6 +35,9 @@
 #include "storedcommands.h"
 
 #include <QAction>
+#include <QDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMimeData>
 #include <QTabWidget>
 
@@ -226,4 +233,33 @@ void Tmainfrm::wireMaintenance()
     connect(m_actions->ImportCmd, &QAction::triggered, m_maintenance, &TMaintenanceCommands::ImportCmdExecute);
     connect(m_maintenance, &TMaintenanceCommands::UpdateCentreRequested, this, &Tmainfrm::UpdateCentreRequested);
     connect(m_maintenance, &TMaintenanceCommands::UpdateCentreOpened, this, &Tmainfrm::UpdateCentreOpened);
+}
+
+void Tmainfrm::wireArchive()
+{
+    MainActions& a = *m_actions;
+    // The archive lives with the user's other files. Its run shows itself in the long runs' panels
+    // when no other run holds them; their stop panel ends it only then, so it never ends a refresh.
+    m_archiveFolder = std::make_unique<ArchiveFolder>(QDir(m_programDir).filePath(QStringLiteral("Archiv")));
+    m_archiveRun = std::make_unique<ArchiveRun>(*m_archiveFolder, ModuleArchiveSite(*m_module), m_runPanels);
+    connect(m_runPanels, &TRunPanels::StopClicked, m_archiveRun.get(), [this] {
+        if (m_archiveRun->HoldsPanels())
+            m_archiveRun->Cancel();
+    });
+    connect(m_archiveRun.get(), &ArchiveRun::Archived, this, &Tmainfrm::ScheduleUpdate);
+
+    // In the browser's tool bar after the import, before the address field.
+    QToolBar* bar = m_browser->UrlBar();
+    QAction* field = bar->actions().isEmpty() ? nullptr : bar->actions().constLast();
+    bar->insertAction(field, a.ArchivePageCmd);
+    bar->insertSeparator(field);
+
+    m_archiveCommands = new TArchiveCommands(a.ForArchive(),
+                                             {*m_browser, *m_archiveFolder, *m_archiveRun,
+                                              [this] { return m_articleUrl; },
+                                              [this] { return m_view == View::Articles; },
+                                              [this] { return currentStoredArticle(); },
+                                              [this] { ShowBrowserView(); }},
+                                             this);
+    UpdateActions();
 }

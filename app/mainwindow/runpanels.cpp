@@ -15,7 +15,10 @@ TRunPanels::TRunPanels(TMainStatusBar& bar, QWidget* window) : QObject(window), 
     m_stop->setIcon(window->style()->standardIcon(QStyle::SP_BrowserStop));
     m_stop->setAutoRaise(false);
     m_stop->hide();
-    connect(m_stop, &QToolButton::clicked, this, [this] { m_stopRequested = true; });
+    connect(m_stop, &QToolButton::clicked, this, [this] {
+        m_stopRequested = true;
+        emit StopClicked();
+    });
 
     m_gauge = new QProgressBar(window);
     m_gauge->setObjectName(QStringLiteral("RunGauge"));

@@ -40,6 +40,11 @@ public:
     }
 
     QToolButton* StopPanel() const { return m_stop; }
+
+signals:
+    // The stop panel was clicked: for a run that does not wait on StopRequested between its steps.
+    void StopClicked();
+
     QProgressBar* GaugePanel() const { return m_gauge; }
 
 protected:

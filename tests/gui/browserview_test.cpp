@@ -1,10 +1,18 @@
+#include "archivecommands.h"
+#include "archivefolder.h"
+#include "archiverun.h"
 #include "browserview.h"
 #include "fakepage.h"
 #include "qtestmain.h"
 #include "tabcaption.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -168,6 +176,78 @@ private slots:
         QCOMPARE(view.TabCaption(1), QStringLiteral("about:blank"));
         QVERIFY(fake(target)->newWindows);
         QVERIFY(!fake(view.NewWindow())->newWindows);
+    }
+
+    // The browser's article page is archived and its newest whole copy opens offline, under a caption
+    // that says so whatever the page's title; an address typed there opens a tab of its own.
+    void archiveCommandsWorkOnTheShownArticle()
+    {
+        QTemporaryDir root;
+        ArchiveFolder folder(QDir(root.path()).filePath(QStringLiteral("Archiv")));
+        QList<qint64> asked;
+        ArchiveRun::Site site;
+        site.articleAddress = [&asked](qint64 id) {
+            asked << id;
+            return QString(); // the run ends the article at once
+        };
+        ArchiveRun run(folder, site, nullptr);
+        TBrowserView view(&FakePage::Create);
+        view.SetShown(true);
+        QAction archive;
+        QAction show;
+        bool browserShown = false;
+        TArchiveCommands commands({&archive, &show},
+                                  {view, folder, run,
+                                   [] { return QStringLiteral("http://cgi.example/ws/eBayISAPI.dll%%3fViewItem%%26item=%s"); },
+                                   [] { return false; }, [] { return QString(); }, [&browserShown] { browserShown = true; }},
+                                  nullptr);
+
+        view.OpenInBrowser(QStringLiteral("http://cgi.example/ws/eBayISAPI.dll?ViewItem&item=4100123456"));
+        commands.UpdateActions();
+        QVERIFY(archive.isEnabled());
+        QVERIFY(!show.isEnabled()); // nothing archived yet
+        QSignalSpy archived(&run, &ArchiveRun::Archived);
+        archive.trigger();
+        QTRY_COMPARE(archived.count(), 1);
+        QCOMPARE(asked, QList<qint64>{4100123456});
+
+        // A copy cut short does not count; a whole one does.
+        const QString cut = folder.BeginCopy(4100123456);
+        commands.UpdateActions();
+        QVERIFY(!show.isEnabled());
+        QFile page(QDir(cut).filePath(QStringLiteral("seite.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><title>eBay-Artikel 4100123456</title></html>");
+        page.close();
+        ArchiveFolder::Copy copy;
+        copy.id = 4100123456;
+        copy.archived = QDateTime(QDate(2023, 11, 14), QTime(23, 13, 20));
+        QVERIFY(folder.FinishCopy(cut, copy));
+        commands.UpdateActions();
+        QVERIFY(show.isEnabled());
+
+        QString caption;
+        connect(&view, &TBrowserView::CaptionChanged, this, [&caption](const QString& c) { caption = c; });
+        show.trigger();
+        QVERIFY(browserShown);
+        QCOMPARE(view.TabCount(), 2);
+        auto* shown = fake(view.CurrentBrowser());
+        QCOMPARE(shown->offlineFolder, cut);
+        QCOMPARE(shown->Url(), QUrl::fromLocalFile(QDir(cut).filePath(QStringLiteral("seite.html"))));
+        QVERIFY(!shown->newWindows);
+        shown->Load(QStringLiteral("eBay-Artikel 4100123456 (endet 12.03.05) - Kaffeemühle"));
+        QCOMPARE(view.TabCaption(1), QStringLiteral("Archiv vom 14.11.2023 23:13"));
+        QCOMPARE(caption, QStringLiteral("Vindaro - Archiv vom 14.11.2023 23:13"));
+        // The archived copy names no article of the site: neither command applies to it.
+        commands.UpdateActions();
+        QVERIFY(!archive.isEnabled());
+        QVERIFY(!show.isEnabled());
+
+        QCoreApplication::processEvents();
+        view.AddressField()->setEditText(QStringLiteral("http://b.example/"));
+        QTest::keyClick(view.AddressField(), Qt::Key_Return);
+        QCOMPARE(view.TabCount(), 3);
+        QCOMPARE(shown->navigations, 1);
     }
 };
 

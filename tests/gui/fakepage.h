@@ -34,6 +34,8 @@ public:
             done(script ? script(source) : QVariant());
     }
 
+    void KeepOffline(const QString& folder) override { offlineFolder = folder; }
+
     // What a loaded page reports.
     void Load(const QString& title)
     {
@@ -51,6 +53,7 @@ public:
     QStringList scripts;
     int navigations = 0;
     int refreshes = 0;
+    QString offlineFolder; // set when the page shows an archived copy
 
 private:
     QUrl m_url;

@@ -2,6 +2,9 @@
 // scripts that fill, tick, submit and read work on a real document. The engine module is part of
 // every build, so one that does not load, or a page that does not come, fails the test.
 
+#include "archivefolder.h"
+#include "archiverun.h"
+#include "archivesite.h"
 #include "browserpage.h"
 #include "cp1252.h"
 #include "fakeservices.h"
@@ -16,11 +19,13 @@
 #include "webengineapi.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLibrary>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -56,6 +61,7 @@ public:
         m_view->RunScript(
             script, done ? done : [](const QVariant&) {});
     }
+    void KeepOffline(const QString& folder) override { m_view->KeepOffline(folder); }
 
 private:
     IWebView* m_view = nullptr;
@@ -122,6 +128,83 @@ private slots:
     }
 
     void cleanupTestCase() { m_sim.reset(); }
+
+    // An archived article page opens from its folder alone: with the simulator stopped every picture
+    // shows, and nothing outside the folder is asked for, neither the page's remote addresses nor a
+    // file beside the folder; the page's own scripts do not run.
+    void archivedCopyOpensOfflineWithItsPictures()
+    {
+        ScopedFakeServices services;
+        TempProgramDir dir;
+        QVERIFY(dir.CopyFromDist(QStringLiteral("rules.so")));
+        auto sim = std::make_unique<SimLauncher>(VINDARO_SITESIM, std::vector<std::string>{"--articles", "200"},
+                                                 dir.Path().toStdString());
+        QVERIFY2(sim->start(), sim->error().c_str());
+        QString number;
+        for (const QString& line : simText(sim->baseUrl(), "/_sim/catalogue").split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QLatin1Char('\t'));
+            if (f.size() > 2 && f[2].contains(QStringLiteral("pictures4")) && !f[2].contains(QStringLiteral("huge")) &&
+                !f[2].contains(QStringLiteral("missing"))) {
+                number = f[0];
+                break;
+            }
+        }
+        QVERIFY(!number.isEmpty());
+        TTestPlugIn module(dir.Path());
+        ArchiveFolder folder(dir.File(QStringLiteral("Archiv")));
+        ArchiveRun run(folder, ModuleArchiveSite(module), nullptr);
+        QSignalSpy finished(&run, &ArchiveRun::Finished);
+        run.Enqueue({number.toLongLong()});
+        QVERIFY(finished.wait(30000));
+        const auto copy = folder.Latest(number.toLongLong());
+        QVERIFY(copy.has_value());
+        QVERIFY(copy->pictures >= 5); // four photos, the large one behind the first, the site's own
+
+        // What the page may not reach: a file beside the folder, the simulator's pages, a script.
+        const QStringList jpegs = QDir(copy->folder).entryList({QStringLiteral("bild-*.jpg")});
+        QVERIFY(!jpegs.isEmpty());
+        QVERIFY(QFile::copy(QDir(copy->folder).filePath(jpegs.first()), dir.File(QStringLiteral("Archiv/draussen.jpg"))));
+        QFile page(copy->PageFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const qsizetype kept = QString::fromLatin1(page.readAll()).count(QStringLiteral("<img"), Qt::CaseInsensitive);
+        page.close();
+        QVERIFY(page.open(QIODevice::Append));
+        const QByteArray remote = QByteArray::fromStdString(sim->baseUrl());
+        page.write("<img id=\"outside\" src=\"../../draussen.jpg\"><img id=\"remote\" src=\"" + remote +
+                   "/aw/pics/x.gif\"><script src=\"" + remote + "/s.js\"></script>"
+                   "<script>document.title = 'lief';</script>");
+        page.close();
+        QVERIFY(sim->stop());
+
+        auto shown = std::make_unique<EnginePage>(m_create);
+        shown->resize(800, 600);
+        shown->show();
+        shown->KeepOffline(copy->folder);
+        QSignalSpy loaded(shown.get(), &BrowserPage::DocumentComplete);
+        shown->Navigate(QUrl::fromLocalFile(copy->PageFile()));
+        QVERIFY(loaded.wait(PageLoadMs));
+        // Asks the page for its pictures' widths, -1 for one not decoded yet.
+        auto pictureWidths = [&shown] {
+            auto result = std::make_shared<std::optional<QVariantList>>();
+            shown->RunScript(QStringLiteral("Array.from(document.images).map(i => i.complete ? i.naturalWidth : -1)"),
+                             [result](const QVariant& v) { *result = v.toList(); });
+            QElapsedTimer waited;
+            waited.start();
+            while (!result->has_value() && waited.elapsed() < 5000)
+                QTest::qWait(20);
+            return result->value_or(QVariantList());
+        };
+        QVariantList widths;
+        // Pictures decode after the load ends; ask until every one has.
+        QTRY_VERIFY_WITH_TIMEOUT((widths = pictureWidths(), !widths.isEmpty() && !widths.contains(QVariant(-1))),
+                                 20000);
+        QCOMPARE(widths.size(), kept + 2);
+        for (int i = 0; i < kept; ++i)
+            QVERIFY2(widths[i].toInt() > 0, qPrintable(QStringLiteral("picture %1 is not shown").arg(i + 1)));
+        QCOMPARE(widths[kept].toInt(), 0);     // beside the folder
+        QCOMPARE(widths[kept + 1].toInt(), 0); // on the site
+        QVERIFY(shown->Title() != QStringLiteral("lief"));
+    }
 
     // The page import reads the document the browser shows, not the bytes the site sent.
     void pageImportReadsTheArticleOfTheShownPage()

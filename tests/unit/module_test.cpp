@@ -100,6 +100,12 @@ TEST_F(ModuleTest, SiteAddressesComeFromRulesIni)
     EXPECT_STREQ(getTheURL(15), "error");
     EXPECT_STREQ(getTheURL(4000000000u), "error");
 
+    // The hosts a page's pictures may be kept from.
+    auto pictureHost = VINDARO_RESOLVE(*plugin, GetPictureHost);
+    EXPECT_EQ(std::string(pictureHost(0)), base);
+    EXPECT_EQ(std::string(pictureHost(1)), base);
+    EXPECT_EQ(pictureHost(2), nullptr);
+
     char link[512];
     std::snprintf(link, sizeof link, VINDARO_RESOLVE(*plugin, GetArticleURL)(0), "1234567890");
     EXPECT_EQ(std::string(link), base + "/rover/1/707-37276-13436-0/1?pid=5574637318&loc=" + base +

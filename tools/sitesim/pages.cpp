@@ -1,5 +1,7 @@
 #include "pages.h"
 
+#include "pictures.h"
+
 #include "text.h"
 
 #include <algorithm>
@@ -447,9 +449,21 @@ std::string Pages::article(const Article& a, int64_t now) const
            "</b></td>\n</tr>\n<tr>\n<td>lockvogel</td>\n</tr>\n</table>\n"
            "<!--started: 01.01.01 00:00:00 -->\n<font face=\"Arial\" size=\"4\">Falscher Titel</font>\n"
            "<a href=\"#ebayphotohosting\">Fotos</a>\n</td>\n</tr>\n</table>\n<!-- end description -->\n";
-    if (a.picture > 0) {
-        out += "<a name=\"ebayphotohosting\"></a>\n<table border=\"0\">\n<tr>\n<td><img src=\"" + m_base + "/pict/" +
-               number + "_1.jpg\" border=\"0\"></td>\n</tr>\n</table>\n";
+    // The photo-hosting part: the gallery picture with its large photo behind it, then the further
+    // pictures, every second one by a relative address, as the site wrote them.
+    if (const PicturePlan plan = picturePlan(a); plan.count > 0) {
+        out += "<a name=\"ebayphotohosting\"></a>\n<table border=\"0\">\n";
+        for (int i = 1; i <= plan.count; ++i) {
+            const std::string src = (i % 2 == 0 ? std::string() : m_base) + picturePath(a, plan, i, false);
+            out += "<tr>\n<td>";
+            if (i == 1)
+                out += "<a href=\"" + m_base + picturePath(a, plan, i, true) + "\">";
+            out += "<img src=\"" + src + "\" border=\"0\">";
+            if (i == 1)
+                out += "</a>";
+            out += "</td>\n</tr>\n";
+        }
+        out += "</table>\n";
     }
     foot(out);
     return out;

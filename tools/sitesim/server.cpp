@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include "pictures.h"
 #include "search.h"
 #include "signing.h"
 #include "text.h"
@@ -81,6 +82,7 @@ struct SiteServer::Reply
     std::string body;
     std::string location;
     bool page = true; // an HTML page of the site (subject to the cut and padding faults)
+    uint64_t hugeSize = 0; // the huge picture: this many bytes drawn while they are sent, not body
 };
 
 struct SiteServer::SellerSearch
@@ -265,6 +267,17 @@ void SiteServer::deliver(httplib::Response& response, Reply reply, bool faulty)
     if (!reply.location.empty())
         response.set_header("Location", reply.location);
 
+    if (reply.hugeSize > 0) {
+        response.set_content_provider(
+            static_cast<size_t>(reply.hugeSize), reply.contentType,
+            [this](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (m_stopping)
+                    return false;
+                const std::string piece = hugeChunk(offset, std::min<size_t>(length, 64 * 1024));
+                return sink.write(piece.data(), piece.size());
+            });
+        return;
+    }
     const int trickle = faulty ? m_faults.trickleMs() : 0;
     const bool cut = faulty && reply.page && reply.status == 200 && m_faults.takeCut();
     if (trickle <= 0 && !cut) {
@@ -323,6 +336,22 @@ SiteServer::Reply SiteServer::route(const httplib::Request& request, const std::
         return updatePage();
     if (equalsIgnoringCase(path, "/download/rules.so"))
         return moduleDownload();
+    if (startsWithIgnoringCase(path, "/pict/")) {
+        PictureAnswer picture = pictureFor(m_catalogue, path);
+        switch (picture.kind) {
+        case PictureAnswer::Kind::Image:
+            return Reply{200, picture.contentType, std::move(picture.body), {}, false};
+        case PictureAnswer::Kind::Missing:
+            return Reply{404, kHtml, m_pages->errorPage(404), {}, false};
+        case PictureAnswer::Kind::Huge: {
+            Reply reply{200, picture.contentType, {}, {}, false};
+            reply.hugeSize = picture.hugeSize;
+            return reply;
+        }
+        case PictureAnswer::Kind::NotPicture:
+            break;
+        }
+    }
     if (startsWithIgnoringCase(path, "/pict/") || startsWithIgnoringCase(path, "/aw/pics/"))
         return Reply{200, "image/gif", pixel(), {}, false};
     if (equalsIgnoringCase(path, "/help/new.html"))
@@ -570,8 +599,14 @@ std::string SiteServer::catalogueListing(int64_t now) const
             flags += "private,";
         if (state.ended)
             flags += "ended,";
-        if (a.picture > 0)
-            flags += "picture,";
+        if (a.picture > 0) {
+            const PicturePlan plan = picturePlan(a);
+            flags += "picture,pictures" + std::to_string(plan.count) + ",";
+            if (plan.missing > 0)
+                flags += "missingpicture,";
+            if (plan.huge > 0)
+                flags += "hugepicture,";
+        }
         if (!a.subtitle.empty())
             flags += "subtitle,";
         if (a.category2 >= 0)
