@@ -40,12 +40,11 @@ public:
     }
 
     QToolButton* StopPanel() const { return m_stop; }
+    QProgressBar* GaugePanel() const { return m_gauge; }
 
 signals:
     // The stop panel was clicked: for a run that does not wait on StopRequested between its steps.
     void StopClicked();
-
-    QProgressBar* GaugePanel() const { return m_gauge; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
