@@ -388,7 +388,11 @@ TEST_F(TwoWriters, MainProgramAndKlaxiraRefreshTheSameWatchedArticlesAtOnce)
     const RefreshRun::Result result = run.RefreshArticlesByQuery(RefreshCommands::SecUpdateCmd(7));
     EXPECT_EQ(result.outcome, RefreshRun::Outcome::Completed);
 
-    ASSERT_TRUE(klaxira.waitForFinished(240000));
+    // The run lets events run while it reads, so Klaxira's end may have been seen already.
+    if (klaxira.state() != QProcess::NotRunning)
+        ASSERT_TRUE(klaxira.waitForFinished(240000));
+    EXPECT_EQ(klaxira.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(klaxira.exitCode(), 0);
     const QString output = QString::fromUtf8(klaxira.readAll());
     EXPECT_FALSE(output.contains(QStringLiteral("error"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("end "))) << output.toStdString();
