@@ -40,6 +40,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -308,7 +309,8 @@ private slots:
     void defaultColoursAreReadable()
     {
         QFETCH(bool, dark);
-        const QPalette palette = dark ? WidgetChecks::DarkPalette() : QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QPalette palette = dark ? WidgetChecks::DarkPalette() : fusion->standardPalette();
         const ThemeColors::Stripes stripes = ThemeColors::ListStripes(palette);
         struct Pair
         {
