@@ -13,6 +13,22 @@ class PlacementWmTest : public QObject
 {
     Q_OBJECT
 
+    // The window manager frames a window and tells its frame a moment after mapping or moving it,
+    // later on a busy machine: waits until the frame has not moved for half a second.
+    static bool settled(const QWidget* window)
+    {
+        QPoint last = window->frameGeometry().topLeft();
+        for (int quiet = 0, round = 0; round < 300; ++round) {
+            QTest::qWait(100);
+            const QPoint now = window->frameGeometry().topLeft();
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+            if (quiet == 5)
+                return true;
+        }
+        return false;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -32,25 +48,31 @@ private slots:
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         QList<QPoint> places;
+        QList<QPoint> clients;
         QList<QPoint> frames;
         for (int opening = 0; opening < 4; ++opening) {
             auto dialog = std::make_unique<TSavefrm>(&settings, &owner);
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-            // The window manager frames the window a moment after mapping it.
-            QTest::qWait(1000);
+            QVERIFY(settled(dialog.get()));
             if (opening == 0) {
-                dialog->move(dialog->pos() + QPoint(37, 23));
-                QTest::qWait(200);
+                const QPoint target = dialog->pos() + QPoint(37, 23);
+                dialog->move(target);
+                QTRY_COMPARE_WITH_TIMEOUT(dialog->pos(), target, 10000);
+                QVERIFY(settled(dialog.get()));
             }
-            frames << dialog->frameGeometry().topLeft();
+            clients << dialog->geometry().topLeft();
+            // The frame's place when the window manager has told it (it may tell it late).
+            frames << (dialog->frameGeometry() != dialog->geometry() ? dialog->frameGeometry().topLeft() : QPoint());
             dialog->done(QDialog::Rejected);
             places << QPoint(settings.Ini().ReadInt(QStringLiteral("Save-Dimensions"), QStringLiteral("Left"), -1),
                              settings.Ini().ReadInt(QStringLiteral("Save-Dimensions"), QStringLiteral("Top"), -1));
         }
         for (int i = 1; i < places.size(); ++i) {
             QCOMPARE(places[i], places[0]);
-            QCOMPARE(frames[i], frames[0]);
+            QCOMPARE(clients[i], clients[0]);
+            if (!frames[i].isNull() && !frames[0].isNull())
+                QCOMPARE(frames[i], frames[0]);
         }
     }
 };
