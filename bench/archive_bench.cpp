@@ -11,7 +11,7 @@
 #include "archivesite.h"
 #include "pagerewriter.h"
 #include "services.h"
-#include "simlauncher.h"
+#include "simbench.h"
 #include "testplugin.h"
 
 #include <QCoreApplication>
@@ -37,46 +37,26 @@ public:
     QDateTime Now() const override { return QDateTime::fromSecsSinceEpoch(kEpoch); }
 };
 
-class SilentMessages final : public IMessageSink
-{
-public:
-    MessageAnswer Show(const MessageRequest& request) override
-    {
-        qWarning("message: %s", qPrintable(request.text));
-        return MessageAnswer::Ok;
-    }
-};
-
 class Setup
 {
 public:
     Setup()
     {
         HostServices::Install(&m_messages, &m_clock, nullptr);
-        m_sim = std::make_unique<SimLauncher>(VINDARO_SITESIM,
-                                              std::vector<std::string>{"--seed", "5", "--epoch", std::to_string(kEpoch),
-                                                                       "--freeze-clock", std::to_string(kEpoch)},
-                                              m_dir.path().toStdString());
-        if (!m_sim->start())
-            qFatal("sitesim: %s", m_sim->error().c_str());
-        if (!QFile::copy(QStringLiteral(VINDARO_DIST_DIR "/rules.so"), m_dir.filePath(QStringLiteral("rules.so"))))
-            qFatal("rules.so not built");
+        m_sim = simbench::StartBeside(m_dir.path(), kEpoch);
 
         // An article whose page shows 12 pictures, none lost and none huge.
         httplib::Client client("127.0.0.1", m_sim->port());
         const auto listing = client.Get("/_sim/catalogue");
         if (!listing)
             qFatal("no catalogue");
-        std::istringstream lines(listing->body);
         const std::string wanted = ",pictures" + std::to_string(Pictures) + ",";
-        for (std::string line; std::getline(lines, line) && m_number == 0;) {
-            std::vector<std::string> f;
-            std::stringstream fields(line);
-            for (std::string field; std::getline(fields, field, '\t');)
-                f.push_back(field);
+        for (const std::vector<std::string>& f : SimCatalogueFields(listing->body)) {
             if (f.size() > 2 && (',' + f[2]).find(wanted) != std::string::npos &&
-                f[2].find("missingpicture") == std::string::npos && f[2].find("hugepicture") == std::string::npos)
+                f[2].find("missingpicture") == std::string::npos && f[2].find("hugepicture") == std::string::npos) {
                 m_number = std::stoll(f[0]);
+                break;
+            }
         }
         if (m_number == 0)
             qFatal("no article with %d pictures", Pictures);
@@ -133,7 +113,7 @@ public:
     int PicturesKept() const { return m_pictures; }
 
 private:
-    SilentMessages m_messages;
+    simbench::SilentMessages m_messages;
     FixedClock m_clock;
     QTemporaryDir m_dir;
     std::unique_ptr<SimLauncher> m_sim;

@@ -14,7 +14,7 @@
 #include "referencedata.h"
 #include "refreshrun.h"
 #include "services.h"
-#include "simlauncher.h"
+#include "simbench.h"
 #include "testplugin.h"
 
 #include <QApplication>
@@ -42,16 +42,6 @@ public:
     QDateTime Now() const override { return QDateTime::fromSecsSinceEpoch(kEpoch); }
 };
 
-class SilentMessages final : public IMessageSink
-{
-public:
-    MessageAnswer Show(const MessageRequest& request) override
-    {
-        qWarning("message: %s", qPrintable(request.text));
-        return MessageAnswer::Ok;
-    }
-};
-
 // The program directory with rules.so, a rules.ini for the simulator and a database holding 200
 // articles of the simulator's catalogue in one section.
 class Setup
@@ -60,24 +50,16 @@ public:
     Setup()
     {
         HostServices::Install(&m_messages, &m_clock, nullptr);
-        m_sim = std::make_unique<SimLauncher>(VINDARO_SITESIM,
-                                              std::vector<std::string>{"--seed", "5", "--epoch", std::to_string(kEpoch),
-                                                                       "--freeze-clock", std::to_string(kEpoch)},
-                                              m_dir.path().toStdString());
-        if (!m_sim->start())
-            qFatal("sitesim: %s", m_sim->error().c_str());
-        if (!QFile::copy(QStringLiteral(VINDARO_DIST_DIR "/rules.so"), m_dir.filePath(QStringLiteral("rules.so"))))
-            qFatal("rules.so not built");
+        m_sim = simbench::StartBeside(m_dir.path(), kEpoch);
 
         httplib::Client client("127.0.0.1", m_sim->port());
         const auto listing = client.Get("/_sim/catalogue");
         if (!listing)
             qFatal("no catalogue");
-        std::istringstream lines(listing->body);
-        std::string line;
-        while (std::getline(lines, line) && m_numbers.size() < ArticleCount) {
-            if (!line.empty() && line[0] != '#')
-                m_numbers.push_back(line.substr(0, line.find('\t')));
+        for (const std::vector<std::string>& fields : SimCatalogueFields(listing->body)) {
+            if (m_numbers.size() == static_cast<std::size_t>(ArticleCount))
+                break;
+            m_numbers.push_back(fields.front());
         }
 
         makeDatabase();
@@ -121,7 +103,7 @@ private:
         sqlite3_close(db);
     }
 
-    SilentMessages m_messages;
+    simbench::SilentMessages m_messages;
     FixedClock m_clock;
     QTemporaryDir m_dir;
     std::unique_ptr<SimLauncher> m_sim;

@@ -14,7 +14,7 @@
 #include "referencedata.h"
 #include "services.h"
 #include "settings.h"
-#include "simlauncher.h"
+#include "simbench.h"
 #include "storeformats.h"
 #include "testplugin.h"
 #include "watchmonitor.h"
@@ -56,16 +56,6 @@ private:
     std::atomic<qint64> m_now{kEpoch};
 };
 
-class SilentMessages final : public IMessageSink
-{
-public:
-    MessageAnswer Show(const MessageRequest& request) override
-    {
-        qWarning("message: %s", qPrintable(request.text));
-        return MessageAnswer::Ok;
-    }
-};
-
 double cpuSeconds()
 {
     timespec t{};
@@ -91,25 +81,11 @@ public:
     Setup()
     {
         HostServices::Install(&m_messages, &m_clock, nullptr);
-        m_sim = std::make_unique<SimLauncher>(VINDARO_SITESIM,
-                                              std::vector<std::string>{"--seed", "5", "--epoch", std::to_string(kEpoch),
-                                                                       "--freeze-clock", std::to_string(kEpoch)},
-                                              m_dir.path().toStdString());
-        if (!m_sim->start())
-            qFatal("sitesim: %s", m_sim->error().c_str());
-        if (!QFile::copy(QStringLiteral(VINDARO_DIST_DIR "/rules.so"), m_dir.filePath(QStringLiteral("rules.so"))))
-            qFatal("rules.so not built");
+        m_sim = simbench::StartBeside(m_dir.path(), kEpoch);
 
         std::vector<std::pair<std::string, qint64>> soon;
         std::vector<std::pair<std::string, qint64>> later;
-        std::istringstream lines(Control("/_sim/catalogue"));
-        for (std::string line; std::getline(lines, line);) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::vector<std::string> f;
-            std::stringstream fields(line);
-            for (std::string field; std::getline(fields, field, '\t');)
-                f.push_back(field);
+        for (const std::vector<std::string>& f : SimCatalogueFields(Control("/_sim/catalogue"))) {
             const qint64 end = std::stoll(f[7]);
             if (end > kEpoch + 120 && end <= kEpoch + 3600)
                 soon.emplace_back(f[0], end);
@@ -171,7 +147,7 @@ private:
         sqlite3_close(db);
     }
 
-    SilentMessages m_messages;
+    simbench::SilentMessages m_messages;
     MovableClock m_clock;
     QTemporaryDir m_dir;
     std::unique_ptr<SimLauncher> m_sim;

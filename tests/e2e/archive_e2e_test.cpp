@@ -100,14 +100,7 @@ protected:
             return;
         }
         catalogue.clear();
-        std::istringstream lines(Control("/_sim/catalogue"));
-        for (std::string line; std::getline(lines, line);) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::vector<std::string> f;
-            std::stringstream fields(line);
-            for (std::string field; std::getline(fields, field, '\t');)
-                f.push_back(field);
+        for (const std::vector<std::string>& f : SimCatalogueFields(Control("/_sim/catalogue"))) {
             Listed a;
             a.number = std::stoll(f.at(0));
             std::stringstream flags(f.at(2));

@@ -92,14 +92,7 @@ protected:
     {
         Control("/_sim/clock?freeze=" + std::to_string(at));
         std::vector<Listed> found;
-        std::istringstream lines(Control("/_sim/catalogue"));
-        for (std::string line; std::getline(lines, line);) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::vector<std::string> f;
-            std::stringstream fields(line);
-            for (std::string field; std::getline(fields, field, '\t');)
-                f.push_back(field);
+        for (const std::vector<std::string>& f : SimCatalogueFields(Control("/_sim/catalogue"))) {
             if (f.size() < 11)
                 continue;
             found.push_back({QString::fromStdString(f[0]), f[1], f[2], f[5], std::stoll(f[7]), std::stoi(f[8])});
@@ -389,8 +382,9 @@ TEST_F(TwoWriters, MainProgramAndKlaxiraRefreshTheSameWatchedArticlesAtOnce)
     EXPECT_EQ(result.outcome, RefreshRun::Outcome::Completed);
 
     // The run lets events run while it reads, so Klaxira's end may have been seen already.
-    if (klaxira.state() != QProcess::NotRunning)
+    if (klaxira.state() != QProcess::NotRunning) {
         ASSERT_TRUE(klaxira.waitForFinished(240000));
+    }
     EXPECT_EQ(klaxira.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(klaxira.exitCode(), 0);
     const QString output = QString::fromUtf8(klaxira.readAll());

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -176,4 +177,20 @@ bool SimLauncher::stop(int timeoutMs, int signal)
     else if (!clean)
         m_error = endText(status);
     return clean;
+}
+
+std::vector<std::vector<std::string>> SimCatalogueFields(const std::string& listing)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string field; std::getline(cells, field, '\t');)
+            fields.push_back(field);
+        rows.push_back(std::move(fields));
+    }
+    return rows;
 }

@@ -61,3 +61,7 @@ private:
     std::string m_firstLine;
     std::string m_error;
 };
+
+// The simulator's catalogue listing (/_sim/catalogue): each article's tab-separated fields, the
+// comment lines left out.
+std::vector<std::vector<std::string>> SimCatalogueFields(const std::string& listing);
