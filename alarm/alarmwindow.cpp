@@ -186,6 +186,11 @@ void Tmainfrm::buildWindow()
         toolbar->addSeparator();
         toolbar->addAction(m_exitCmd);
     }
+    // The window has no menu bar: its commands are reached with the Tab key.
+    for (QAction* action : toolbar->actions()) {
+        if (QWidget* button = toolbar->widgetForAction(action); button && !action->isSeparator())
+            button->setFocusPolicy(Qt::TabFocus);
+    }
 
     // The detail panel.
     auto* panel = new QWidget;

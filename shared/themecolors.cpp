@@ -88,9 +88,10 @@ QColor RowBackground(const Stripes& stripes, int row)
 
 namespace {
 
-// A colour of ours in a dark palette: readable on the list's stripes, the window (countdown labels)
-// and the buttons' colour (the detail panel's fields).
-QColor onDark(const QPalette& palette, const QColor& designed)
+// A colour of ours, readable on the list's stripes, the window (countdown labels) and the buttons'
+// colour (the detail panel's fields). The designed colour where it is; the designed red is not on the
+// light grey stripes (3.5:1), so there it becomes a darker red of the same hue.
+QColor onPalette(const QPalette& palette, const QColor& designed)
 {
     const Stripes stripes = ListStripes(palette);
     return Readable(designed, {stripes.odd, stripes.even, palette.color(QPalette::Window),
@@ -101,22 +102,23 @@ QColor onDark(const QPalette& palette, const QColor& designed)
 
 QColor NearEnd(const QPalette& palette)
 {
-    return IsDark(palette) ? onDark(palette, QColor(255, 0, 0)) : QColor(255, 0, 0);
+    return onPalette(palette, QColor(255, 0, 0));
 }
 
 QColor Ended(const QPalette& palette)
 {
-    return IsDark(palette) ? onDark(palette, QColor(0, 0, 255)) : QColor(0, 0, 255);
+    return onPalette(palette, QColor(0, 0, 255));
 }
 
 QColor Title(const QPalette& palette)
 {
-    return IsDark(palette) ? onDark(palette, QColor(0, 0, 128)) : QColor(0, 0, 128);
+    return onPalette(palette, QColor(0, 0, 128));
 }
 
 QColor ChartTitle(const QPalette& palette, const QColor& chartBackground)
 {
-    return IsDark(palette) ? Readable(QColor(0, 0, 255), {chartBackground}) : QColor(0, 0, 255);
+    (void)palette;
+    return Readable(QColor(0, 0, 255), {chartBackground});
 }
 
 QColor FromSettings(const SettingsFile& settings, const SettingKey<const char*>& key, const QColor& fallback)

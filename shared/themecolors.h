@@ -9,10 +9,11 @@ template <typename T>
 struct SettingKey;
 
 // The colours the programs choose themselves: list stripes, the end-time colours, the panel's title,
-// the charts' titles. In a light palette they are the program's designed colours. Under a dark desktop
-// theme each is chosen against the palette, so that light theme text never meets a fixed light
-// background and a dark designed colour never stands on a dark one. Colours the user set in the
-// settings are used as set.
+// the charts' titles. Each is the program's designed colour where that is readable (4.5:1) on the
+// backgrounds it is drawn on, otherwise the same hue made darker or lighter until it is: under a dark
+// desktop theme light theme text never meets a fixed light background and a dark designed colour never
+// stands on a dark one; in a light one the designed red becomes a darker red on the grey stripes.
+// Colours the user set in the settings are used as set.
 namespace ThemeColors {
 
 // The desktop gives a dark palette (its window darker than its text).
@@ -33,7 +34,7 @@ struct Stripes
 Stripes ListStripes(const QPalette& palette);
 QColor RowBackground(const Stripes& stripes, int row);
 
-// The near-end colour (BitTimeColor): red.
+// The near-end colour (BitTimeColor): red (a darker red where pure red is not readable).
 QColor NearEnd(const QPalette& palette);
 // The ended colour (NoTimeColor): blue.
 QColor Ended(const QPalette& palette);

@@ -260,6 +260,8 @@ MainActions::MainActions(QMainWindow* window)
     PageLabel->setBuddy(cbPage);
     MainBar->addWidget(cbPage);
     MainBar->addAction(AddPageCmd);
+    // No menu holds this command: the Tab key goes on to it from the page box.
+    MainBar->widgetForAction(AddPageCmd)->setFocusPolicy(Qt::TabFocus);
     MainBar->addSeparator();
     MainBar->addActions({ViewWatchLstCmd, StartAlarmCmd});
     MainBar->addSeparator();

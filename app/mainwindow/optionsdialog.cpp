@@ -47,8 +47,12 @@ bool ApplyOptions(SettingsFile& settings, ISecretStore& secrets, const OptionsVa
         settings.Set(KorKeys::FindCat, 0);
         settings.Set(KorKeys::FindArticleMode, 0);
     }
-    settings.Set(KorKeys::BitTimeColor, ColorText(after.bitTime.rgb() & 0xFFFFFF));
-    settings.Set(KorKeys::NoTimeColor, ColorText(after.noTime.rgb() & 0xFFFFFF));
+    // A colour the user never chose is left out of the file: the program chooses it against the
+    // desktop's palette at every start, so a theme switched later still gets a readable one.
+    if (after.bitTime != before.bitTime || settings.Has(KorKeys::BitTimeColor))
+        settings.Set(KorKeys::BitTimeColor, ColorText(after.bitTime.rgb() & 0xFFFFFF));
+    if (after.noTime != before.noTime || settings.Has(KorKeys::NoTimeColor))
+        settings.Set(KorKeys::NoTimeColor, ColorText(after.noTime.rgb() & 0xFFFFFF));
     if (after.password == before.password)
         return true;
     QString error;

@@ -91,6 +91,8 @@ SecPanel::SecPanel(Services services, QWidget* parent) : QWidget(parent), m_serv
     SecToolbar->setObjectName(QStringLiteral("SecToolbar"));
     SecToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SecToolbar->addAction(EditSectionsCmd);
+    // The button opens the section commands' menu; the Tab key stops at it too.
+    SecToolbar->widgetForAction(EditSectionsCmd)->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(SecToolbar);
 
     Sections = new TSectionTree(this);

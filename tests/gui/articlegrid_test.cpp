@@ -13,8 +13,10 @@
 #include "resultrows.h"
 #include "resulttable.h"
 #include "searchtabs.h"
+#include "themecolors.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -109,7 +111,8 @@ private slots:
         QCOMPARE(cell(1, ArticleField::BuyNowPrice).toString(), QStringLiteral("1000,00"));
         QCOMPARE(cell(0, ArticleField::EndTime).toString(), QStringLiteral("12.03.2005 18:29:00"));
         QCOMPARE(cell(0, ArticleField::EndTime, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
-        QCOMPARE(cell(1, ArticleField::EndTime, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QCOMPARE(cell(1, ArticleField::EndTime, Qt::ForegroundRole).value<QColor>(),
+                 ThemeColors::NearEnd(QApplication::palette()));
         QVERIFY(cell(2, ArticleField::EndTime, Qt::ForegroundRole).isNull());
         QCOMPARE(cell(0, ArticleField::Title, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
         QCOMPARE(cell(1, ArticleField::Title, Qt::BackgroundRole).value<QColor>(), QColor(239, 239, 239));
@@ -134,7 +137,7 @@ private slots:
         QCOMPARE(tab.Panel().TimeLabel()->text(), QStringLiteral("0T 00:58:40"));
         TArticleGridModel& model = tab.Model();
         QCOMPARE(model.data(model.index(1, model.ColumnOfField(ArticleField::EndTime)), Qt::ForegroundRole).value<QColor>(),
-                 QColor(Qt::red));
+                 ThemeColors::NearEnd(QApplication::palette()));
     }
 
     void marksKeepTheirOrderAndTwoClearThePanel()

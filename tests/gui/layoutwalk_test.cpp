@@ -1,7 +1,8 @@
 // Every window and dialog of both programs, opened in a light and a dark palette, in the desktop's
 // font and in one two points larger (and, run a second time by ctest, at a scale of 2): no text is
 // cut, no controls lie on each other, every control the Tab key reaches has a name, the colours we
-// choose ourselves stay readable. A new window or dialog is added to the list in windows().
+// choose ourselves stay readable, the Tab key follows the reading order and every command can be
+// reached from the keyboard. A new window or dialog is added to the list in windows().
 
 #include "alarmwindow.h"
 #include "articlegrid.h"
@@ -35,6 +36,11 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <algorithm>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -175,6 +181,17 @@ const QList<WindowCase>& windows()
              return own(owned, new TManageFavsfrm(p.main->window->FindCommands().Favorites()));
          }},
         {"Klaxira", "klaxira", [](Programs& p, std::unique_ptr<QWidget>&) -> QWidget* { return p.alarm; }},
+        {"Klaxira-Menü", "klaxira-menue",
+         [](Programs&, std::unique_ptr<QWidget>&) -> QWidget* {
+             // The tray's menu, as it opens from the tray icon (a tray is not needed to show it).
+             for (QWidget* top : QApplication::topLevelWidgets()) {
+                 if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->objectName() == u"TrayPop") {
+                     menu->popup(QPoint(40, 40));
+                     return menu;
+                 }
+             }
+             return nullptr;
+         }},
         {"Klaxira-Einstellungen", "klaxira-einstellungen",
          [](Programs& p, std::unique_ptr<QWidget>& owned) {
              return own(owned, new Toptionsfrm(0, 30, p.alarm->Settings()));
@@ -277,8 +294,11 @@ private slots:
             shown->show();
             QApplication::processEvents();
             QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            // In a light palette our colours are the design's (see defaultColoursAreReadable).
-            for (const QString& problem : WidgetChecks::AllProblems(*shown, dark))
+            // The view bar's buttons do what the "Ansicht" menu's commands do.
+            static const QSet<QString> menuTwins = {QStringLiteral("AuctionsCmd"), QStringLiteral("BrowserCmd"),
+                                                    QStringLiteral("StatisticsCmd")};
+            const auto reach = [](const QWidget& page) { return WidgetChecks::UnreachableCommands(page, menuTwins); };
+            for (const QString& problem : WidgetChecks::AllProblems(*shown, true, reach))
                 problems << QString::fromUtf8(window.name) + QStringLiteral(": ") + problem;
             // scripts/screenshots takes its pictures here, in the desktop's own font.
             if (!shots.isEmpty() && larger == 0) {
@@ -290,15 +310,58 @@ private slots:
             }
             if (owned)
                 owned->hide();
+            else if (shown->inherits("QMenu"))
+                shown->hide();
         }
         for (const QString& problem : problems)
             qInfo().noquote() << problem;
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, listed above").arg(problems.size())));
     }
 
-    // The colours we choose ourselves, on the backgrounds they are drawn on. In a light palette they
-    // are the design's, which the near-end red on the grey stripes does not reach (it stays as
-    // designed; the walk above checks only the dark palette's lists for it).
+    // The walk's checks of the keyboard find what they look for: a Tab step up the window or leftwards
+    // in a row, and a button that neither the Tab key, a shortcut, a mnemonic nor a menu reaches.
+    void keyboardChecksFindTheirFaults()
+    {
+        QWidget window;
+        auto* grid = new QGridLayout(&window);
+        auto* top = new QLineEdit(&window);
+        auto* bottom = new QLineEdit(&window);
+        auto* left = new QLineEdit(&window);
+        auto* right = new QLineEdit(&window);
+        grid->addWidget(top, 0, 0, 1, 2);
+        grid->addWidget(left, 1, 0);
+        grid->addWidget(right, 1, 1);
+        grid->addWidget(bottom, 2, 0, 1, 2);
+        for (QLineEdit* field : {top, left, right, bottom})
+            field->setAccessibleName(QStringLiteral("Feld"));
+        auto* bar = new QToolBar(&window);
+        auto* loose = new QAction(QStringLiteral("Nirgends"), &window);
+        loose->setObjectName(QStringLiteral("LooseCmd"));
+        auto* keyed = new QAction(QStringLiteral("Mit Taste"), &window);
+        keyed->setShortcut(QKeySequence(Qt::Key_F9));
+        bar->addActions({loose, keyed});
+        grid->addWidget(bar, 3, 0, 1, 2);
+        window.show();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+        QWidget::setTabOrder(top, left);
+        QWidget::setTabOrder(left, right);
+        QWidget::setTabOrder(right, bottom);
+        QCOMPARE(WidgetChecks::TabOrder(window), QStringList());
+        QWidget::setTabOrder(bottom, right); // right now comes after bottom: up the window
+        QWidget::setTabOrder(right, left);   // and left after right: leftwards in the row
+        const QStringList order = WidgetChecks::TabOrder(window);
+        QCOMPARE(order.size(), 2);
+        QVERIFY(order.join(QLatin1Char('\n')).contains(QStringLiteral("tab order")));
+
+        const QStringList reach = WidgetChecks::UnreachableCommands(window);
+        QCOMPARE(reach.size(), 1);
+        QVERIFY(reach.first().contains(QStringLiteral("Nirgends")));
+        QCOMPARE(WidgetChecks::UnreachableCommands(window, {QStringLiteral("LooseCmd")}), QStringList());
+    }
+
+    // The colours we choose ourselves, on the backgrounds they are drawn on, in a light and a dark
+    // palette.
     void defaultColoursAreReadable_data()
     {
         QTest::addColumn<bool>("dark");
@@ -327,12 +390,17 @@ private slots:
             {"Diagrammtitel", ThemeColors::ChartTitle(palette, dark ? QColor(0x2e, 0x30, 0x3a) : QColor(Qt::white)),
              dark ? QColor(0x2e, 0x30, 0x3a) : QColor(Qt::white)},
         };
-        if (dark) {
-            pairs << Pair{"Endzeit (bald) auf grauer Zeile", ThemeColors::NearEnd(palette), stripes.odd}
-                  << Pair{"Endzeit (bald) auf heller Zeile", ThemeColors::NearEnd(palette), stripes.even}
-                  << Pair{"Endzeit (bald) im Fenster", ThemeColors::NearEnd(palette), palette.color(QPalette::Window)};
-        } else {
-            QCOMPARE(ThemeColors::NearEnd(palette), QColor(255, 0, 0));
+        pairs << Pair{"Endzeit (bald) auf grauer Zeile", ThemeColors::NearEnd(palette), stripes.odd}
+              << Pair{"Endzeit (bald) auf heller Zeile", ThemeColors::NearEnd(palette), stripes.even}
+              << Pair{"Endzeit (bald) im Fenster", ThemeColors::NearEnd(palette), palette.color(QPalette::Window)};
+        // The colours keep their hue: the near-end colour is a red, the ended one a blue.
+        const QColor nearEnd = ThemeColors::NearEnd(palette);
+        QVERIFY(nearEnd.red() > 2 * std::max(nearEnd.green(), nearEnd.blue()));
+        const QColor ended = ThemeColors::Ended(palette);
+        QVERIFY(ended.blue() > std::max(ended.red(), ended.green()));
+        if (!dark) {
+            // The light design's colours stay where they are readable.
+            QCOMPARE(ended, QColor(0, 0, 255));
             QCOMPARE(stripes.odd, QColor(239, 239, 239));
         }
         for (const Pair& pair : pairs) {

@@ -117,6 +117,20 @@ private slots:
         QCOMPARE(settings.Get(KorKeys::NoTimeColor), QStringLiteral("$00563412"));
     }
 
+    // A colour the user never chose stays out of kor.ini when OK is pressed, so that it is chosen
+    // against the desktop's palette again at the next start; one the file holds is written back.
+    void coloursNeverChosenStayOutOfTheFile()
+    {
+        QTemporaryDir dir;
+        SettingsFile settings(dir.filePath(QStringLiteral("kor.ini")));
+        settings.Set(KorKeys::NoTimeColor, QStringLiteral("clBlue"));
+        MemorySecretStore secrets;
+        const OptionsValues values = ReadOptions(settings, secrets, QColor(204, 0, 0), Qt::blue);
+        ApplyOptions(settings, secrets, values, values);
+        QVERIFY(!settings.Has(KorKeys::BitTimeColor));
+        QCOMPARE(settings.Get(KorKeys::NoTimeColor), QStringLiteral("clBlue"));
+    }
+
     void informationWindowHasAFixedSize()
     {
         QTemporaryDir dir;

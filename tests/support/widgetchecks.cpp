@@ -6,10 +6,13 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyleOptionHeader>
 #include <QTabWidget>
@@ -209,6 +212,14 @@ QStringList UnnamedControls(const QWidget& root)
 {
     QStringList out;
     for (const QWidget* widget : shownWidgets(root)) {
+        // A menu's items are its controls; the arrow keys move among them.
+        if (const auto* menu = qobject_cast<const QMenu*>(widget)) {
+            for (const QAction* action : menu->actions()) {
+                if (!action->isSeparator() && action->isVisible() && isDots(action->text()))
+                    out << QStringLiteral("no accessible name: an item of ") + Describe(*menu);
+            }
+            continue;
+        }
         if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() || widget->isWindow())
             continue;
         // The viewport and the scroll bars of a list belong to the list, which is named.
@@ -218,6 +229,118 @@ QStringList UnnamedControls(const QWidget& root)
         const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
         if (isDots(name))
             out << QStringLiteral("no accessible name: ") + Describe(*widget);
+    }
+    return out;
+}
+
+namespace {
+
+// A control the Tab key stops at, as the user meets it: shown, usable, not a part of a composite
+// control (the field inside a spin or combo box) and not handing its focus on.
+bool tabStop(const QWidget& root, const QWidget& widget)
+{
+    if (!(widget.focusPolicy() & Qt::TabFocus) || widget.focusProxy() || !widget.isEnabled() ||
+        widget.window() != root.window() || !widget.isVisibleTo(&root) || !root.isAncestorOf(&widget))
+        return false;
+    for (const QWidget* up = widget.parentWidget(); up && up != &root; up = up->parentWidget()) {
+        if (up->inherits("QAbstractSpinBox") || up->inherits("QComboBox") || up->focusProxy() == &widget)
+            return false;
+    }
+    return true;
+}
+
+QRect placeIn(const QWidget& root, const QWidget& widget)
+{
+    return QRect(widget.mapTo(&root, QPoint(0, 0)), widget.size());
+}
+
+// The menus of the window's menu bar, with their sub-menus.
+void menuActions(const QMenu& menu, QSet<const QAction*>& out)
+{
+    for (const QAction* action : menu.actions()) {
+        out.insert(action);
+        if (action->menu())
+            menuActions(*action->menu(), out);
+    }
+}
+
+bool hasMnemonic(const QString& text)
+{
+    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < text.size();
+         i = text.indexOf(QLatin1Char('&'), i + 2)) {
+        if (text.at(i + 1) != QLatin1Char('&'))
+            return true;
+    }
+    return false;
+}
+
+bool groupReachesTab(const QAbstractButton& button)
+{
+    QList<QAbstractButton*> group;
+    if (button.group() && button.group()->exclusive())
+        group = button.group()->buttons();
+    else if (button.autoExclusive() && button.parentWidget())
+        group = button.parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(group.begin(), group.end(), [](const QAbstractButton* other) {
+        return other->isEnabled() && other->isVisible() && (other->focusPolicy() & Qt::TabFocus);
+    });
+}
+
+} // namespace
+
+QStringList TabOrder(const QWidget& root)
+{
+    QList<const QWidget*> chain;
+    int guard = 0;
+    for (const QWidget* widget = root.nextInFocusChain(); widget && widget != &root && guard < 10000;
+         widget = widget->nextInFocusChain(), ++guard) {
+        if (tabStop(root, *widget))
+            chain << widget;
+    }
+    QStringList out;
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        const QRect a = placeIn(root, *chain[i]);
+        const QRect b = placeIn(root, *chain[i + 1]);
+        const bool up = b.bottom() < a.top() && b.left() < a.right();
+        const bool sameRow = b.center().y() >= a.top() && b.center().y() <= a.bottom();
+        const bool left = sameRow && b.right() < a.left();
+        if (up || left)
+            out << QStringLiteral("tab order: ") + Describe(*chain[i + 1]) + QStringLiteral(" comes after ") +
+                       Describe(*chain[i]);
+    }
+    return out;
+}
+
+QStringList UnreachableCommands(const QWidget& root, const QSet<QString>& menuTwins)
+{
+    QSet<const QAction*> inMenus;
+    for (const QMenuBar* bar : root.findChildren<QMenuBar*>()) {
+        for (const QAction* action : bar->actions()) {
+            inMenus.insert(action);
+            if (action->menu())
+                menuActions(*action->menu(), inMenus);
+        }
+    }
+    QStringList out;
+    for (const QWidget* widget : shownWidgets(root)) {
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        if (!button || !button->isEnabled() || (button->focusPolicy() & Qt::TabFocus) || hasMnemonic(button->text()) ||
+            !button->shortcut().isEmpty())
+            continue;
+        // Of buttons that exclude each other the Tab key stops at the checked one; the arrow keys
+        // move on to the others.
+        if (button->isCheckable() && groupReachesTab(*button))
+            continue;
+        // The arrows of a tab bar and the like belong to their control, which the keyboard moves.
+        if (button->parentWidget() && (button->parentWidget()->inherits("QTabBar") ||
+                                       button->parentWidget()->inherits("QAbstractScrollArea")))
+            continue;
+        const auto* tool = qobject_cast<const QToolButton*>(button);
+        const QAction* action = tool ? tool->defaultAction() : nullptr;
+        if (action && (inMenus.contains(action) || !action->shortcut().isEmpty() ||
+                       menuTwins.contains(action->objectName())))
+            continue;
+        out << QStringLiteral("not reachable by keyboard: ") + Describe(*button);
     }
     return out;
 }
@@ -289,7 +412,8 @@ QStringList BlurredPictures(const QWidget& root)
 QStringList AllProblems(QWidget& root, bool contrast, const std::function<QStringList(const QWidget&)>& extra)
 {
     auto checkAll = [&] {
-        QStringList out = ClippedTexts(root) + Overlaps(root) + UnnamedControls(root) + BlurredPictures(root);
+        QStringList out =
+            ClippedTexts(root) + Overlaps(root) + UnnamedControls(root) + TabOrder(root) + BlurredPictures(root);
         if (contrast)
             out << PoorContrast(root);
         if (extra)

@@ -6,6 +6,7 @@
 // drawn at fewer pixels than the screen has. Each returns one line per problem, naming the widget.
 
 #include <QPalette>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -26,15 +27,22 @@ QStringList ClippedTexts(const QWidget& root);
 // the parent does not scroll them).
 QStringList Overlaps(const QWidget& root);
 // Widgets that the Tab key reaches but whose accessible name (their own, their text, or their
-// buddy label's) is empty.
+// buddy label's) is empty, and menu items without a text.
 QStringList UnnamedControls(const QWidget& root);
+// Steps of the Tab key that go against the reading order: back up the window without moving on to a
+// column further right, or leftwards within a row. Only controls the key reaches are looked at.
+QStringList TabOrder(const QWidget& root);
+// Buttons the Tab key skips whose command has no other way in from the keyboard: no shortcut, no
+// mnemonic, and not in the menu bar's menus. `menuTwins` names commands (by object name) that a menu
+// command of another name does as well.
+QStringList UnreachableCommands(const QWidget& root, const QSet<QString>& menuTwins = {});
 // Texts of labels, fields and list cells below `minimum` against their background, in the colours
 // the widget's palette and the list's model give them.
 QStringList PoorContrast(const QWidget& root, double minimum = ReadableContrast);
 // Label pictures with fewer device pixels than the screen shows at their size.
 QStringList BlurredPictures(const QWidget& root);
 
-// Every check above (the contrast only where `contrast`), on every page of every tab widget of the
+// Every check above but the commands' reach (the contrast only where `contrast`), on every page of every tab widget of the
 // tree (each page in turn is made current and put back afterwards). `extra` runs on each page too (a
 // window's own checks).
 QStringList AllProblems(QWidget& root, bool contrast = true,
