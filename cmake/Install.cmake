@@ -34,6 +34,9 @@ endforeach()
 
 install(FILES data/desktop/de.norviksoft.Vindaro.desktop data/desktop/de.norviksoft.Klaxira.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Where the release publishes docs/screenshots; software centres show the pictures from there.
+set(VINDARO_SCREENSHOT_URL "https://norviksoft.de/vindaro/screenshots"
+    CACHE STRING "Public address of the folder that holds the pictures of docs/screenshots")
 configure_file(data/desktop/de.norviksoft.Vindaro.metainfo.xml
                ${CMAKE_CURRENT_BINARY_DIR}/de.norviksoft.Vindaro.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/de.norviksoft.Vindaro.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
