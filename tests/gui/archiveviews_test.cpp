@@ -13,6 +13,7 @@
 #include "mainactions.h"
 #include "optionsdialog.h"
 #include "qtestmain.h"
+#include "refreshrun.h"
 #include "resultrows.h"
 #include "resulttable.h"
 #include "searchtabs.h"
@@ -214,6 +215,20 @@ private slots:
         }
     }
 
+    void endedWatchedArticleIsArchivedOnceMoreAfterARefresh()
+    {
+        QVERIFY(!addCopy(5, Archived.addDays(-5)).isEmpty()); // before its end on 10.03.
+        QVERIFY(!addCopy(1, Archived).isEmpty());             // still running
+        ArchiveRun& run = window().ArchiveRunner();
+        emit window().StoredCommands().Run().BusyChanged(false);
+        QVERIFY(!run.Queued(5)); // switched off
+
+        window().Settings().Set(KorKeys::ArchiveAutomatic, true);
+        emit window().StoredCommands().Run().BusyChanged(false);
+        QVERIFY(run.Queued(5));
+        QVERIFY(!run.Queued(1));
+    }
+
     void deletingArchivedArticlesAsksAndNoKeepsTheArchive()
     {
         QVERIFY(!addCopy(1, Archived).isEmpty());
@@ -245,6 +260,8 @@ private slots:
     {
         QVERIFY(!addCopy(5, Archived, true, 3 * 1024 * 1024).isEmpty()); // ended
         QVERIFY(!addCopy(1, Archived.addDays(-1), true, 3 * 1024 * 1024).isEmpty()); // running: never offered
+        TArticleTab* tab = openSection();
+        QVERIFY(pictured(tab, 5));
         for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
             window().Settings().Set(KorKeys::ArchiveBudgetMB, 2048);
             messages().Answer(answer);
@@ -260,6 +277,7 @@ private slots:
             QCOMPARE(window().Settings().Get(KorKeys::ArchiveBudgetMB), 4);
             QVERIFY(messages().LastText().contains(qs("der 1 beendeten Artikel")));
             QCOMPARE(archive().HasArchive(5), answer == MessageAnswer::No);
+            QCOMPARE(pictured(tab, 5), answer == MessageAnswer::No);
             QVERIFY(archive().HasArchive(1));
         }
     }
