@@ -142,6 +142,7 @@ TOptionsfrm::TOptionsfrm(QWidget* parent)
 
     auto* archive = new QWidget(pages);
     auto* archiveLayout = new QFormLayout(archive);
+    archiveLayout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     chkArchiveAuto = new QCheckBox(QStringLiteral("Beobachtete Artikel automatisch &archivieren: beim Speichern und "
                                                   "nach ihrem Ende noch einmal"),
                                    archive);
