@@ -277,6 +277,8 @@ void Tmainfrm::wireArchive()
         [this] { return qint64(std::max(1, m_settings->Get(KorKeys::ArchiveBudgetMB))) * 1024 * 1024; }});
     connect(m_saveCommands, &TSaveCommands::ArticlesSavedAs, this,
             [this](const QList<qint64>& ids, bool watched) { m_archiveKeeper->ArticlesSaved(ids, watched); });
+    connect(m_pageImport, &TPageImportCommand::ArticleImported, this,
+            [this](qint64 id, bool watched) { m_archiveKeeper->ArticlesSaved({id}, watched); });
     connect(&m_storedCommands->Run(), &RefreshRun::BusyChanged, this, [this](bool busy) {
         if (!busy)
             m_archiveKeeper->ArchiveEnded();
