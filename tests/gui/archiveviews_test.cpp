@@ -151,10 +151,12 @@ private slots:
         QVERIFY(!pictured(tab, 4));
         QVERIFY(!pictured(tab, 5));
 
-        // A copy the run finished shows at once.
+        // A copy the run finished shows at once, in the list and in the panel.
+        select(tab, 4);
         QVERIFY(!addCopy(4, Archived).isEmpty());
         emit window().ArchiveRunner().Archived(4, true, QString());
         QVERIFY(pictured(tab, 4));
+        QCOMPARE(tab->Panel().ArchiveText(), qs("11.03.2005 09:15:00"));
 
         // A site search's hit has no archive picture, stored or not.
         QVERIFY(!pictured(addSearchTab({1}), 1));
