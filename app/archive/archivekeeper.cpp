@@ -107,16 +107,15 @@ QList<qint64> ArchiveKeeper::OfferRemoval(const QList<qint64>& deleted)
     }
     if (archived.isEmpty())
         return {};
-    const QString text =
-        archived.size() == 1
-            ? QStringLiteral("Für den gelöschten Artikel %1 gibt es ein Archiv (%2).\n\n"
-                             "Möchtest Du das Archiv auch löschen?")
-                  .arg(archived.first())
-                  .arg(SizeText(size))
-            : QStringLiteral("Für %1 der gelöschten Artikel gibt es ein Archiv (zusammen %2).\n\n"
-                             "Möchtest Du diese Archive auch löschen?")
-                  .arg(archived.size())
-                  .arg(SizeText(size));
+    const QString text = archived.size() == 1
+                             ? QStringLiteral("Für den gelöschten Artikel %1 gibt es ein Archiv (%2).\n\n"
+                                              "Möchtest Du das Archiv auch löschen?")
+                                   .arg(archived.first())
+                                   .arg(SizeText(size))
+                             : QStringLiteral("Für %1 der gelöschten Artikel gibt es ein Archiv (zusammen %2).\n\n"
+                                              "Möchtest Du diese Archive auch löschen?")
+                                   .arg(archived.size())
+                                   .arg(SizeText(size));
     if (ShowMessage(MessageIcon::Question, Caption, text, MessageButtons::YesNo) != MessageAnswer::Yes)
         return {};
     return removeAll(archived);

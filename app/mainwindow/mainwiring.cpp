@@ -6,8 +6,8 @@
 
 #include "analysiscommands.h"
 #include "archivecommands.h"
-#include "archivekeeper.h"
 #include "archivefolder.h"
+#include "archivekeeper.h"
 #include "archiverun.h"
 #include "archivesite.h"
 #include "articlegrid.h"
@@ -38,10 +38,10 @@
 #include "storedcommands.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <QMimeData>
 #include <QTabWidget>
 

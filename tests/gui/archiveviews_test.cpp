@@ -260,7 +260,7 @@ private slots:
 
     void loweringTheBudgetOffersTheArchivesOfEndedArticles()
     {
-        QVERIFY(!addCopy(5, Archived, true, 3 * 1024 * 1024).isEmpty()); // ended
+        QVERIFY(!addCopy(5, Archived, true, 3 * 1024 * 1024).isEmpty());             // ended
         QVERIFY(!addCopy(1, Archived.addDays(-1), true, 3 * 1024 * 1024).isEmpty()); // running: never offered
         TArticleTab* tab = openSection();
         QVERIFY(pictured(tab, 5));

@@ -48,8 +48,8 @@ protected:
 
     ArchiveKeeper keeper()
     {
-        return ArchiveKeeper({folder, articles(), [this](const QList<qint64>& ids) { enqueued += ids; },
-                              [this] { return automatic; }, [this] { return budget; }});
+        auto enqueue = [this](const QList<qint64>& ids) { enqueued += ids; };
+        return ArchiveKeeper({folder, articles(), enqueue, [this] { return automatic; }, [this] { return budget; }});
     }
 
     QTemporaryDir root;
@@ -71,25 +71,24 @@ TEST_F(ArchiveKeeperTest, SavedWatchedArticlesAreArchivedOnlyWhenSwitchedOn)
         enqueued.clear();
         automatic = c.automatic;
         keeper().ArticlesSaved({11, 12}, c.watched);
-        EXPECT_EQ(enqueued, c.archived ? QList<qint64>({11, 12}) : QList<qint64>())
-            << c.automatic << c.watched;
+        EXPECT_EQ(enqueued, c.archived ? QList<qint64>({11, 12}) : QList<qint64>()) << c.automatic << c.watched;
     }
 }
 
 TEST_F(ArchiveKeeperTest, EndedWatchedArticleGetsOneFinalCopy)
 {
-    storeArticle(1, true);                         // copy before its end: the final one is due
+    storeArticle(1, true); // copy before its end: the final one is due
     addCopy(1, Before);
-    storeArticle(2, true);                         // already has a copy after its end
+    storeArticle(2, true); // already has a copy after its end
     addCopy(2, Before);
     addCopy(2, After);
-    storeArticle(3, false);                        // not watched
+    storeArticle(3, false); // not watched
     addCopy(3, Before);
-    storeArticle(4, true, End.addDays(30));        // still running
+    storeArticle(4, true, End.addDays(30)); // still running
     addCopy(4, Before);
-    storeArticle(5, true);                         // its first copy was cut short
+    storeArticle(5, true); // its first copy was cut short
     addCopy(5, Before, 10, false);
-    storeArticle(6, true);                         // never archived: not fetched on its own
+    storeArticle(6, true); // never archived: not fetched on its own
     services.clock.Set(End.addSecs(60));
 
     EXPECT_EQ(keeper().FinalCopiesDue(), QList<qint64>({1, 5}));
