@@ -38,6 +38,11 @@ inline const SettingKey<const char*> Username{"Main", "Username", ""};
 // Written by older versions only: moved into the secret service at start and removed.
 inline const SettingKey<const char*> Pass{"Main", "Pass", ""};
 
+// The archive of article pages: watched articles archived on their own (when saved and after their
+// end), and the size beyond which the oldest archives of ended articles are offered for deletion.
+inline const SettingKey<bool> ArchiveAutomatic{"Archive", "Automatic", false};
+inline const SettingKey<int> ArchiveBudgetMB{"Archive", "BudgetMB", 2048};
+
 // The key a downloaded module must be signed with: base64 of the raw Ed25519 public key. Without
 // one no module update is installed.
 inline const SettingKey<const char*> UpdatePublicKey{"Update", "PublicKey", ""};

@@ -37,15 +37,23 @@ qint64 TArchiveCommands::currentArticle() const
 
 void TArchiveCommands::ArchivePageCmdExecute()
 {
-    if (const qint64 id = currentArticle(); id > 0)
+    if (m_services.articlesShown() && m_services.markedStoredArticles) {
+        if (const QList<qint64> ids = m_services.markedStoredArticles(); !ids.isEmpty())
+            m_services.run.Enqueue(ids);
+    } else if (const qint64 id = currentArticle(); id > 0) {
         m_services.run.Enqueue({id});
+    }
     UpdateActions();
 }
 
 void TArchiveCommands::ShowArchiveCmdExecute()
 {
-    if (const qint64 id = currentArticle(); id > 0 && ShowArchive(id))
+    // The browser is shown first: its first showing opens the start page, which must not take the
+    // place of the archived copy.
+    if (const qint64 id = currentArticle(); id > 0 && m_services.folder.HasArchive(id)) {
         m_services.showBrowser();
+        ShowArchive(id);
+    }
 }
 
 BrowserPage* TArchiveCommands::ShowArchive(qint64 id)

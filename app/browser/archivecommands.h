@@ -19,7 +19,7 @@ struct ArchiveActions
 };
 
 // Archiving as the browser offers it: "Seite archivieren" keeps the page of the article shown in the
-// browser (or of the active list's stored article while the articles are shown) with its pictures,
+// browser (or the active list's marked stored articles while the articles are shown) with its pictures,
 // in the background; "Archiv anzeigen" opens the newest whole copy of that article in a browser tab
 // that reaches nothing but the copy's own files.
 class TArchiveCommands final : public QObject
@@ -41,6 +41,9 @@ public:
         std::function<QString()> currentStoredArticle;
         // Shows the browser view (after an archived copy was opened in it).
         std::function<void()> showBrowser;
+        // The article numbers of the active list's marked rows (else its current row) when that list
+        // shows stored articles: "Seite archivieren" from the list takes them all into the one run.
+        std::function<QList<qint64>()> markedStoredArticles;
     };
 
     TArchiveCommands(const ArchiveActions& actions, Services services, QObject* parent = nullptr);

@@ -47,6 +47,8 @@ void TPageImportCommand::importPage(const QString& html)
     const ArticleValues values = dialog.Values(*read, m_services.reference);
     if (!StoreImportedArticle(store.Articles(), values, dialog.TargetSection(), dialog.TargetWatched()))
         ShowError(store.Articles().LastError());
+    else if (const std::optional<StoredArticle> row = store.Articles().Article(values.id.toLongLong()))
+        emit ArticleImported(row->id, row->watched);
     if (m_services.stored)
         m_services.stored();
 }

@@ -44,6 +44,8 @@ public:
 signals:
     // The import dialog is about to be shown.
     void DialogOpened(QDialog* dialog);
+    // The article was stored; `watched` when it is watched now.
+    void ArticleImported(qint64 id, bool watched);
 
 private:
     void importPage(const QString& html);

@@ -17,6 +17,7 @@ TArticleGridModel::TArticleGridModel(ArticleRowSource& source, const ReferenceDa
     m_pictureIcon = CachedStandardIcon(QStyle::SP_FileDialogContentsView);
     m_storedIcon = CachedStandardIcon(QStyle::SP_DialogSaveButton);
     m_watchedIcon = CachedStandardIcon(QStyle::SP_DialogApplyButton);
+    m_archiveIcon = CachedStandardIcon(QStyle::SP_DriveHDIcon);
     // Chosen once: the cells are painted often, the palette changes with the desktop's theme only.
     m_stripes = ThemeColors::ListStripes(QGuiApplication::palette());
     SetColumns(columns);
@@ -89,6 +90,33 @@ int TArticleGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
+void TArticleGridModel::SetArchiveMarks(std::function<bool(const QString& id)> archived)
+{
+    m_archived = std::move(archived);
+    ArchivesChanged();
+}
+
+void TArticleGridModel::ArchivesChanged()
+{
+    m_archivedSeen.clear();
+    const int column = ColumnOfField(ArticleField::Id);
+    if (column >= 0 && rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DecorationRole});
+}
+
+bool TArticleGridModel::RowArchived(int row) const
+{
+    if (!m_archived)
+        return false;
+    const QString id = m_source.ArticleId(row);
+    if (id.isEmpty())
+        return false;
+    auto seen = m_archivedSeen.constFind(id);
+    if (seen == m_archivedSeen.constEnd())
+        seen = m_archivedSeen.insert(id, m_archived(id));
+    return *seen;
+}
+
 QString TArticleGridModel::CellText(int row, int field) const
 {
     const QVariant value = m_source.Value(row, field);
@@ -127,6 +155,8 @@ QVariant TArticleGridModel::data(const QModelIndex& index, int role) const
             const int state = m_source.Value(row, field).toInt();
             return state == 2 ? QVariant(m_watchedIcon) : state == 1 ? QVariant(m_storedIcon) : QVariant();
         }
+        if (field == ArticleField::Id && RowArchived(row))
+            return m_archiveIcon;
         return {};
     case Qt::ForegroundRole: {
         if (field != ArticleField::EndTime)

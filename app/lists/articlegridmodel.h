@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QVector>
 #include <functional>
@@ -16,7 +17,8 @@ class ReferenceData;
 // an ArticleRowSource. Cell texts and colours come from ArticleCells, the same rules the alarm
 // program's list uses; this class only maps them onto Qt's roles.
 //
-// Roles: DisplayRole the cell text; DecorationRole the pictures of the image and watched columns;
+// Roles: DisplayRole the cell text; DecorationRole the pictures of the image and watched columns,
+// and in lists of stored articles the archive's picture before the article number;
 // ForegroundRole the end-time colour of the endtime column; BackgroundRole the stripes; ToolTipRole
 // the full text; FieldRole the raw value of the source.
 class TArticleGridModel final : public QAbstractTableModel
@@ -46,6 +48,13 @@ public:
     void SetColors(const Colors& colors);
     // Takes another column layout (the column dialog changed the template).
     void SetColumns(const ColumnLayout& columns);
+    // Which articles have a whole archived copy: their number cell shows the archive's picture. Unset,
+    // no cell does. Answers are kept until ArchivesChanged (the archive is read from the disk).
+    void SetArchiveMarks(std::function<bool(const QString& id)> archived);
+    // Archives were made or removed: the number cells ask again.
+    void ArchivesChanged();
+    // Whether a row's number cell shows the archive's picture.
+    bool RowArchived(int row) const;
 
     // The field shown in a column (ArticleField), the column of a field (-1 when not shown), and the
     // column's template entry.
@@ -81,4 +90,7 @@ private:
     QIcon m_pictureIcon;
     QIcon m_storedIcon;
     QIcon m_watchedIcon;
+    QIcon m_archiveIcon;
+    std::function<bool(const QString& id)> m_archived;
+    mutable QHash<QString, bool> m_archivedSeen;
 };

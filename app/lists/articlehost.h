@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 class ArticleStore;
@@ -29,6 +30,17 @@ public:
     virtual QColor NoTimeColor() = 0;
     // UpdateExpiredCount of the main window.
     virtual void UpdateExpiredCount() = 0;
+
+    // The local archive of article pages, where the program keeps one: when the article's newest
+    // whole copy was made (invalid when it has none), and opening that copy.
+    virtual QDateTime ArchivedAt(qint64 id)
+    {
+        (void)id;
+        return {};
+    }
+    virtual void ShowArchive(qint64 id) { (void)id; }
+    // Stored articles were deleted from a list; what was kept of them besides the row is the host's.
+    virtual void StoredArticlesDeleted(const QList<qint64>& ids) { (void)ids; }
 };
 
 // An address from a module format text: "%s" becomes `value`, "%%" a single "%".

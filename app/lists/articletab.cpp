@@ -92,6 +92,8 @@ TArticleTab::TArticleTab(IArticleHost& host, std::unique_ptr<ArticleRowSource> s
     m_grid = new TArticleGrid(m_splitter);
     m_model = new TArticleGridModel(*m_source, host.Reference(), columns, this);
     m_model->SetColors({host.BitTimeColor(), host.NoTimeColor()});
+    if (m_source->OverDatabase())
+        m_model->SetArchiveMarks([&host](const QString& id) { return host.ArchivedAt(id.toLongLong()).isValid(); });
     m_grid->SetGridModel(m_model);
     m_splitter->addWidget(m_panel);
     m_splitter->addWidget(m_grid);
@@ -115,6 +117,10 @@ TArticleTab::TArticleTab(IArticleHost& host, std::unique_ptr<ArticleRowSource> s
     connect(m_grid, &TArticleGrid::SortRequested, this, &TArticleTab::sortRequested);
     connect(m_panel, &TDetailPanel::MemberRequested, this, &TArticleTab::OpenMemberPage);
     connect(m_panel, &TDetailPanel::BidsRequested, this, &TArticleTab::OpenBidHistory);
+    connect(m_panel, &TDetailPanel::ArchiveRequested, this, [this] {
+        if (m_panelStored > 0)
+            m_host.ShowArchive(m_panelStored);
+    });
 }
 
 TArticleTab::~TArticleTab()
@@ -171,6 +177,8 @@ void TArticleTab::FillDetailPanel()
     if (comparison)
         compared = PanelArticle::FromStored(*stored);
     m_panel->Fill(article, compared, stored ? stored->snote : QString());
+    m_panelStored = stored ? stored->id : 0;
+    m_panel->SetArchive(stored ? m_host.ArchivedAt(stored->id) : QDateTime());
 
     const QDateTime end = ArticleCells::EndMoment(article.endtime);
     if (end.isValid())
@@ -180,6 +188,7 @@ void TArticleTab::FillDetailPanel()
 
 void TArticleTab::ClearDetailPanel()
 {
+    m_panelStored = 0;
     m_panel->Clear();
     m_host.StopRemainingTime();
 }
@@ -210,14 +219,35 @@ void TArticleTab::OpenArticlePages(bool switchView)
     }
 }
 
+void TArticleTab::ArchivesChanged()
+{
+    m_model->ArchivesChanged();
+    if (m_panelStored > 0)
+        m_panel->SetArchive(m_host.ArchivedAt(m_panelStored));
+}
+
 void TArticleTab::RemoveMarkedRows()
 {
     const QList<int> rows = m_grid->ActedRows();
     if (rows.isEmpty())
         return;
+    QList<qint64> ids;
+    if (m_source->OverDatabase()) {
+        for (const int row : rows)
+            ids.append(m_source->ArticleId(row).toLongLong());
+    }
     QString error;
-    if (!m_source->Remove(rows, &error) && !error.isEmpty())
+    const bool removed = m_source->Remove(rows, &error);
+    if (!removed && !error.isEmpty())
         ShowError(error);
+    // A failure ends the deletion part-way: only the articles that are gone count as deleted.
+    QList<qint64> deleted;
+    for (const qint64 id : std::as_const(ids)) {
+        if (id > 0 && (removed || !m_host.Store().Articles().Article(id)))
+            deleted.append(id);
+    }
+    if (!deleted.isEmpty())
+        m_host.StoredArticlesDeleted(deleted);
     m_grid->ClearMarks();
     RowSelected();
     if (m_grid->RowCount() == 0)

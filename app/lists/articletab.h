@@ -51,6 +51,9 @@ public:
     // new browser tab; `switchView` shows the browser view.
     void OpenArticlePages(bool switchView);
 
+    // Archives were made or removed: the number column's pictures and the panel's "Archiv" field.
+    void ArchivesChanged();
+
     // AuctionsRemoveCmd, InvertSelCmd, SelectAllCmd.
     void RemoveMarkedRows();
     void InvertMarks();
@@ -73,4 +76,5 @@ private:
     QSplitter* m_splitter = nullptr;
     TArticleGrid* m_grid = nullptr;
     TDetailPanel* m_panel = nullptr;
+    qint64 m_panelStored = 0; // the stored article the panel shows, 0 for none
 };

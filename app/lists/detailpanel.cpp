@@ -26,6 +26,7 @@ namespace {
 const QString MemberHint = QStringLiteral("Alle Bewertungen dieses Mitglieds anzeigen");
 const QString PowerHint = QStringLiteral("Liste der Höchstbietenden anzeigen");
 const QString BidsHint = QStringLiteral("Die Gebotsübersicht anzeigen");
+const QString ArchiveHint = QStringLiteral("Die archivierte Seite des Artikels anzeigen");
 
 // The captions in the panel's order: the left group, then the right group (the countdown's caption
 // sits between "Menge:" and "Start:" on the left; the bids' field between "Startpreis:" and
@@ -53,6 +54,8 @@ const CaptionPlace CaptionPlaces[] = {
     {TDetailPanel::Caption::Category2, u"2. Kategorie:", 7, false},
 };
 constexpr int TimeRow = 3;
+// The archive's field sits on the right beside "Ende:".
+constexpr int ArchiveRow = 5;
 // Columns of the value grid: caption, value, gap, caption, value with its button.
 constexpr int LeftCaption = 0;
 constexpr int LeftValue = 1;
@@ -260,6 +263,27 @@ TDetailPanel::TDetailPanel(const ReferenceData& reference, CategoryTable& catego
             row = place.caption == which ? place.row : row;
         grid->addLayout(box, row, RightValue);
     }
+
+    auto* archiveCaption = new QLabel(QStringLiteral("Archiv:"), values);
+    m_archiveField = makeField(values, rightFieldWidth);
+    m_archiveField->setObjectName(QStringLiteral("ArchiveField"));
+    archiveCaption->setBuddy(m_archiveField);
+    m_archiveButton = new QToolButton(values);
+    m_archiveButton->setObjectName(QStringLiteral("ArchiveButton"));
+    m_archiveButton->setText(QStringLiteral("…"));
+    m_archiveButton->setToolTip(ArchiveHint);
+    m_archiveButton->setStatusTip(ArchiveHint);
+    m_archiveButton->setAccessibleName(QStringLiteral("Archiv anzeigen"));
+    m_archiveButton->setEnabled(false);
+    m_archiveField->setMinimumWidth(rightFieldWidth - m_archiveButton->sizeHint().width());
+    auto* archiveBox = new QHBoxLayout;
+    archiveBox->setSpacing(0);
+    archiveBox->addWidget(m_archiveField, 1);
+    archiveBox->addWidget(m_archiveButton);
+    grid->addWidget(archiveCaption, ArchiveRow, RightCaption);
+    grid->addLayout(archiveBox, ArchiveRow, RightValue);
+    connect(m_archiveButton, &QToolButton::clicked, this, &TDetailPanel::ArchiveRequested);
+
     column->addLayout(grid);
     column->addStretch(1);
     connect(m_sellerButton, &QToolButton::clicked, this,
@@ -400,6 +424,19 @@ void TDetailPanel::Clear()
     m_picture->clear();
     m_timeLabel->clear();
     m_note->clear();
+    SetArchive(QDateTime());
+}
+
+void TDetailPanel::SetArchive(const QDateTime& archived)
+{
+    m_archiveField->setText(archived.isValid() ? archived.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString());
+    m_archiveField->setCursorPosition(0);
+    m_archiveButton->setEnabled(archived.isValid());
+}
+
+QString TDetailPanel::ArchiveText() const
+{
+    return m_archiveField->text();
 }
 
 bool TDetailPanel::IsUnderlined(Caption which) const

@@ -91,11 +91,19 @@ public:
     // The flat note button of the note bar (EditNoteCmd is hung onto it by the stored-article tabs).
     QToolButton* NoteButton() const { return m_noteButton; }
 
+    // The "Archiv" field: when the shown article's newest archived copy was made, and its button
+    // opens that copy. An invalid time empties the field and disables the button.
+    void SetArchive(const QDateTime& archived);
+    QString ArchiveText() const;
+    QToolButton* ArchiveButton() const { return m_archiveButton; }
+
 signals:
     // A member button: the member's name as the field shows it ("*Powerauktion*" for the list of
     // highest bidders).
     void MemberRequested(const QString& member);
     void BidsRequested();
+    // "Archiv anzeigen" for the shown article.
+    void ArchiveRequested();
 
 private:
     QLabel* caption(Caption which) const;
@@ -115,5 +123,7 @@ private:
     QToolButton* m_bidderButton = nullptr;
     QToolButton* m_bidsButton = nullptr;
     QToolButton* m_noteButton = nullptr;
+    QLineEdit* m_archiveField = nullptr;
+    QToolButton* m_archiveButton = nullptr;
     QPlainTextEdit* m_note = nullptr;
 };

@@ -321,6 +321,8 @@ SearchTabActions MainActions::ForSearchTabs() const
     a.AuctionWatchCmd = AuctionWatchCmd;
     a.AuctionUpdateCmd = AuctionUpdateCmd;
     a.EditColsCmd = EditColsCmd;
+    a.ArchivePageCmd = ArchivePageCmd;
+    a.ShowArchiveCmd = ShowArchiveCmd;
     return a;
 }
 

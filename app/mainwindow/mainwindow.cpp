@@ -3,6 +3,7 @@
 #include "analysiscommands.h"
 #include "archivecommands.h"
 #include "archivefolder.h"
+#include "archivekeeper.h"
 #include "archiverun.h"
 #include "articlegrid.h"
 #include "articlestore.h"
@@ -271,6 +272,9 @@ bool Tmainfrm::StartUp()
 
     // 23. The alarm program.
     startAlarmIfWanted();
+
+    // Watched articles that ended while the program was closed get their final archived copy.
+    m_archiveKeeper->ArchiveEnded();
 
     m_startedUp = true;
     UpdateActions();
@@ -656,7 +660,8 @@ void Tmainfrm::ViewOptionsCmdExecute()
 {
     MemorySecretStore none;
     ISecretStore& secrets = m_secrets ? *m_secrets : none;
-    const OptionsValues before = ReadOptions(*m_settings, secrets, m_bitTimeColor, m_noTimeColor);
+    OptionsValues before = ReadOptions(*m_settings, secrets, m_bitTimeColor, m_noTimeColor);
+    before.archiveSize = m_archiveFolder->TotalSize();
     TOptionsfrm dialog(this);
     dialog.SetValues(before);
     connect(&dialog, &TOptionsfrm::EditColumnsRequested, this, &Tmainfrm::EditColsCmdExecute);
@@ -672,6 +677,9 @@ void Tmainfrm::ViewOptionsCmdExecute()
     m_bitTimeColor = after.bitTime;
     m_noTimeColor = after.noTime;
     emit ColorsChanged();
+    // A lower budget may leave the archive beyond it: the oldest archives of ended articles are offered.
+    if (after.archiveBudgetMB < before.archiveBudgetMB && !m_archiveKeeper->OfferBudgetCleanup().isEmpty())
+        archivesChanged();
 }
 
 void Tmainfrm::HelpInfoCmdExecute()

@@ -25,6 +25,7 @@ class ArticleStore;
 class ReferenceData;
 class SecPanel;
 class ArchiveFolder;
+class ArchiveKeeper;
 class ArchiveRun;
 class TAnalysisCommands;
 class TArchiveCommands;
@@ -147,6 +148,14 @@ public:
     void UpdateActions();
     void ScheduleUpdate();
 
+    // The archive of article pages, as the lists and the options dialog see it.
+    ArchiveFolder& Archive() { return *m_archiveFolder; }
+    ArchiveRun& ArchiveRunner() { return *m_archiveRun; }
+    QDateTime ArchivedAt(qint64 id) const;
+    void ShowArchive(qint64 id);
+    // Stored articles were deleted: their archives are offered for deletion.
+    void StoredArticlesDeleted(const QList<qint64>& ids);
+
     // Commands of this window.
     void StartAlarmCmdExecute();
     void ViewOptionsCmdExecute();
@@ -190,6 +199,9 @@ private:
     void setCaption(const QString& caption);
     // The article number of the active list's current row when it shows stored articles.
     QString currentStoredArticle() const;
+    QList<qint64> markedStoredArticles() const;
+    // Archives were made or removed: every list and the commands show it.
+    void archivesChanged();
     // The path of a section as the section tree shows it, warning when it is gone.
     QString sectionPath(int section) const;
 
@@ -240,6 +252,7 @@ private:
     std::unique_ptr<ArchiveFolder> m_archiveFolder;
     std::unique_ptr<ArchiveRun> m_archiveRun;
     TArchiveCommands* m_archiveCommands = nullptr;
+    std::unique_ptr<ArchiveKeeper> m_archiveKeeper;
     TPageImportCommand* m_pageImport = nullptr;
     TAnalysisCommands* m_analysis = nullptr;
     TMaintenanceCommands* m_maintenance = nullptr;

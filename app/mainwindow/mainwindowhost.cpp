@@ -44,6 +44,21 @@ void MainWindowHost::UpdateExpiredCount()
 {
     m_window.UpdateExpiredCount();
 }
+QDateTime MainWindowHost::ArchivedAt(qint64 id)
+{
+    return m_window.ArchivedAt(id);
+}
+
+void MainWindowHost::ShowArchive(qint64 id)
+{
+    m_window.ShowArchive(id);
+}
+
+void MainWindowHost::StoredArticlesDeleted(const QList<qint64>& ids)
+{
+    m_window.StoredArticlesDeleted(ids);
+}
+
 TTestPlugIn& MainWindowHost::Module()
 {
     return m_window.Module();

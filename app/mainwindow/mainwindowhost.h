@@ -21,6 +21,9 @@ public:
     QColor BitTimeColor() override;
     QColor NoTimeColor() override;
     void UpdateExpiredCount() override;
+    QDateTime ArchivedAt(qint64 id) override;
+    void ShowArchive(qint64 id) override;
+    void StoredArticlesDeleted(const QList<qint64>& ids) override;
 
     TTestPlugIn& Module() override;
     void SetSearchCommandsEnabled(bool enabled) override;

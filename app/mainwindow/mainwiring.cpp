@@ -7,6 +7,7 @@
 #include "analysiscommands.h"
 #include "archivecommands.h"
 #include "archivefolder.h"
+#include "archivekeeper.h"
 #include "archiverun.h"
 #include "archivesite.h"
 #include "articlegrid.h"
@@ -20,12 +21,14 @@
 #include "countdown.h"
 #include "detailpanel.h"
 #include "findcommands.h"
+#include "korkeys.h"
 #include "mainactions.h"
 #include "mainstatusbar.h"
 #include "maintenancecommands.h"
 #include "mainwindowhost.h"
 #include "moduleexports.h"
 #include "pageimportcommand.h"
+#include "refreshrun.h"
 #include "savecommands.h"
 #include "savelist.h"
 #include "searchtabs.h"
@@ -38,6 +41,7 @@
 #include <QDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <QMimeData>
 #include <QTabWidget>
 
@@ -161,6 +165,19 @@ QString Tmainfrm::currentStoredArticle() const
     return tab->Source().ArticleId(tab->Grid().CurrentRow());
 }
 
+QList<qint64> Tmainfrm::markedStoredArticles() const
+{
+    TArticleTab* tab = m_searchTabs ? m_searchTabs->ActiveTab() : nullptr;
+    if (!tab || !tab->Source().OverDatabase())
+        return {};
+    QList<qint64> ids;
+    for (const int row : tab->Grid().ActedRows()) {
+        if (const qint64 id = tab->Source().ArticleId(row).toLongLong(); id > 0)
+            ids.append(id);
+    }
+    return ids;
+}
+
 QString Tmainfrm::sectionPath(int section) const
 {
     return SectionPath(m_store->Sections(), QString::number(section), true);
@@ -246,7 +263,30 @@ void Tmainfrm::wireArchive()
         if (m_archiveRun->HoldsPanels())
             m_archiveRun->Cancel();
     });
-    connect(m_archiveRun.get(), &ArchiveRun::Archived, this, &Tmainfrm::ScheduleUpdate);
+    connect(m_archiveRun.get(), &ArchiveRun::Archived, this, [this](qint64, bool whole) {
+        if (whole)
+            archivesChanged();
+        ScheduleUpdate();
+    });
+
+    // Watched articles archive themselves when the user wants it: on saving and, once more, after
+    // their end, seen by a refresh run or at the start. The budget is checked when a run is through.
+    m_archiveKeeper = std::make_unique<ArchiveKeeper>(ArchiveKeeper::Services{
+        *m_archiveFolder, m_store->Articles(), [this](const QList<qint64>& ids) { m_archiveRun->Enqueue(ids); },
+        [this] { return m_settings->Get(KorKeys::ArchiveAutomatic); },
+        [this] { return qint64(std::max(1, m_settings->Get(KorKeys::ArchiveBudgetMB))) * 1024 * 1024; }});
+    connect(m_saveCommands, &TSaveCommands::ArticlesSavedAs, this,
+            [this](const QList<qint64>& ids, bool watched) { m_archiveKeeper->ArticlesSaved(ids, watched); });
+    connect(m_pageImport, &TPageImportCommand::ArticleImported, this,
+            [this](qint64 id, bool watched) { m_archiveKeeper->ArticlesSaved({id}, watched); });
+    connect(&m_storedCommands->Run(), &RefreshRun::BusyChanged, this, [this](bool busy) {
+        if (!busy)
+            m_archiveKeeper->ArchiveEnded();
+    });
+    connect(m_archiveRun.get(), &ArchiveRun::Finished, this, [this] {
+        if (!m_archiveKeeper->OfferBudgetCleanup().isEmpty())
+            archivesChanged();
+    });
 
     // In the browser's tool bar after the import, before the address field.
     QToolBar* bar = m_browser->UrlBar();
@@ -259,7 +299,38 @@ void Tmainfrm::wireArchive()
                                               [this] { return m_articleUrl; },
                                               [this] { return m_view == View::Articles; },
                                               [this] { return currentStoredArticle(); },
-                                              [this] { ShowBrowserView(); }},
+                                              [this] { ShowBrowserView(); },
+                                              [this] { return markedStoredArticles(); }},
                                              this);
     UpdateActions();
+}
+
+QDateTime Tmainfrm::ArchivedAt(qint64 id) const
+{
+    const auto copy = m_archiveFolder ? m_archiveFolder->Latest(id) : std::nullopt;
+    return copy ? copy->archived : QDateTime();
+}
+
+void Tmainfrm::ShowArchive(qint64 id)
+{
+    // The browser first: its first showing opens the start page, which must not replace the copy.
+    if (!m_archiveCommands || !m_archiveFolder->HasArchive(id))
+        return;
+    ShowBrowserView();
+    m_archiveCommands->ShowArchive(id);
+}
+
+void Tmainfrm::StoredArticlesDeleted(const QList<qint64>& ids)
+{
+    if (m_archiveKeeper && !m_archiveKeeper->OfferRemoval(ids).isEmpty())
+        archivesChanged();
+}
+
+void Tmainfrm::archivesChanged()
+{
+    for (int i = 0; m_searchTabs && i < m_searchTabs->TabCount(); ++i) {
+        if (TArticleTab* tab = m_searchTabs->Tab(i))
+            tab->ArchivesChanged();
+    }
+    ScheduleUpdate();
 }

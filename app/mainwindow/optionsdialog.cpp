@@ -1,5 +1,6 @@
 #include "optionsdialog.h"
 
+#include "archivekeeper.h"
 #include "colorbutton.h"
 #include "colortext.h"
 #include "korkeys.h"
@@ -12,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 OptionsValues ReadOptions(const SettingsFile& settings, ISecretStore& secrets, const QColor& bitTime,
                           const QColor& noTime)
@@ -28,6 +31,8 @@ OptionsValues ReadOptions(const SettingsFile& settings, ISecretStore& secrets, c
     v.closeConfirm = settings.Get(KorKeys::CloseConfirm);
     v.bitTime = bitTime;
     v.noTime = noTime;
+    v.archiveAutomatic = settings.Get(KorKeys::ArchiveAutomatic);
+    v.archiveBudgetMB = std::max(1, settings.Get(KorKeys::ArchiveBudgetMB));
     return v;
 }
 
@@ -53,6 +58,8 @@ bool ApplyOptions(SettingsFile& settings, ISecretStore& secrets, const OptionsVa
         settings.Set(KorKeys::BitTimeColor, ColorText(after.bitTime.rgb() & 0xFFFFFF));
     if (after.noTime != before.noTime || settings.Has(KorKeys::NoTimeColor))
         settings.Set(KorKeys::NoTimeColor, ColorText(after.noTime.rgb() & 0xFFFFFF));
+    settings.Set(KorKeys::ArchiveAutomatic, after.archiveAutomatic);
+    settings.Set(KorKeys::ArchiveBudgetMB, after.archiveBudgetMB);
     if (after.password == before.password)
         return true;
     QString error;
@@ -137,6 +144,36 @@ TOptionsfrm::TOptionsfrm(QWidget* parent)
     userLayout->addRow(label6, edpass);
     pages->addTab(user, QStringLiteral("Benutzer"));
 
+    auto* archive = new QWidget(pages);
+    auto* archiveLayout = new QFormLayout(archive);
+    archiveLayout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    chkArchiveAuto = new QCheckBox(QStringLiteral("Beobachtete Artikel automatisch &archivieren: beim Speichern und "
+                                                  "nach ihrem Ende noch einmal"),
+                                   archive);
+    chkArchiveAuto->setObjectName(QStringLiteral("chkArchiveAuto"));
+    archiveLayout->addRow(chkArchiveAuto);
+    lblArchiveSize = new QLabel(archive);
+    lblArchiveSize->setObjectName(QStringLiteral("lblArchiveSize"));
+    archiveLayout->addRow(lblArchiveSize);
+    ArchiveBudget = new QSpinBox(archive);
+    ArchiveBudget->setObjectName(QStringLiteral("ArchiveBudget"));
+    ArchiveBudget->setRange(1, 1024 * 1024);
+    ArchiveBudget->setSingleStep(256);
+    ArchiveBudget->setSuffix(QStringLiteral(" MB"));
+    auto* label7 = new QLabel(QStringLiteral("&Höchstens belegen:"), archive);
+    label7->setObjectName(QStringLiteral("Label7"));
+    label7->setBuddy(ArchiveBudget);
+    archiveLayout->addRow(label7, ArchiveBudget);
+    auto* label8 = new QLabel(QStringLiteral("Wird das Archiv größer, bietet Dir Vindaro an, die ältesten Archive "
+                                             "beendeter Artikel zu löschen. Ohne Deine Zustimmung wird nichts "
+                                             "gelöscht."),
+                              archive);
+    label8->setObjectName(QStringLiteral("Label8"));
+    label8->setWordWrap(true);
+    label8->setTextFormat(Qt::PlainText);
+    archiveLayout->addRow(label8);
+    pages->addTab(archive, QStringLiteral("Archiv"));
+
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
@@ -158,6 +195,10 @@ void TOptionsfrm::SetValues(const OptionsValues& v)
     chkConfirm->setChecked(v.closeConfirm);
     BitTime->SetColor(v.bitTime);
     NoTime->SetColor(v.noTime);
+    chkArchiveAuto->setChecked(v.archiveAutomatic);
+    ArchiveBudget->setValue(v.archiveBudgetMB);
+    m_archiveSize = v.archiveSize;
+    lblArchiveSize->setText(QStringLiteral("Das Archiv belegt zurzeit %1.").arg(ArchiveKeeper::SizeText(v.archiveSize)));
 }
 
 OptionsValues TOptionsfrm::Values() const
@@ -170,5 +211,8 @@ OptionsValues TOptionsfrm::Values() const
     v.closeConfirm = chkConfirm->isChecked();
     v.bitTime = BitTime->Color();
     v.noTime = NoTime->Color();
+    v.archiveAutomatic = chkArchiveAuto->isChecked();
+    v.archiveBudgetMB = ArchiveBudget->value();
+    v.archiveSize = m_archiveSize;
     return v;
 }

@@ -6,6 +6,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QSpinBox;
 class QLineEdit;
 class TColorButton;
 class SettingsFile;
@@ -21,6 +23,9 @@ struct OptionsValues
     bool closeConfirm = false;
     QColor bitTime = Qt::red;
     QColor noTime = Qt::blue;
+    bool archiveAutomatic = false;
+    int archiveBudgetMB = 2048;
+    qint64 archiveSize = 0; // shown only: the archive's bytes when the dialog opened
 };
 
 // Reads the dialog's values from kor.ini, the secret service and the current colours.
@@ -56,4 +61,8 @@ private:
     TColorButton* NoTime = nullptr;
     QLineEdit* eduser = nullptr;
     QLineEdit* edpass = nullptr;
+    QCheckBox* chkArchiveAuto = nullptr;
+    QLabel* lblArchiveSize = nullptr;
+    QSpinBox* ArchiveBudget = nullptr;
+    qint64 m_archiveSize = 0;
 };

@@ -81,6 +81,10 @@ TSearchTabs::TSearchTabs(ISearchHost& host, QTabWidget& pages, const SearchTabAc
     m_listMenu->addSeparator();
     m_listMenu->addActions({m_actions.ArticleDisplayCmd, m_actions.ArticleDisplayExtraCmd});
     m_listMenu->addSeparator();
+    if (m_actions.ArchivePageCmd && m_actions.ShowArchiveCmd) {
+        m_listMenu->addActions({m_actions.ArchivePageCmd, m_actions.ShowArchiveCmd});
+        m_listMenu->addSeparator();
+    }
     m_listMenu->addAction(m_actions.EditColsCmd);
 
     m_tabMenu = new QMenu(&m_pages);

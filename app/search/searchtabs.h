@@ -60,6 +60,8 @@ struct SearchTabActions
     QAction* AuctionWatchCmd = nullptr;
     QAction* AuctionUpdateCmd = nullptr;
     QAction* EditColsCmd = nullptr;
+    QAction* ArchivePageCmd = nullptr;
+    QAction* ShowArchiveCmd = nullptr;
 };
 
 // The tabs of the articles view (the tab control `Pages`) with their `SearchInfos`: site searches

@@ -1,6 +1,7 @@
 #include "savecommands.h"
 
 #include "articlestore.h"
+#include "resulttable.h"
 #include "runprogress.h"
 #include "secpanel.h"
 #include "services.h"
@@ -22,7 +23,10 @@ TSaveCommands::~TSaveCommands() = default;
 bool TSaveCommands::SaveMarkedRows(ArticleList& list, int section, bool watched)
 {
     SaveResult result;
+    QList<qint64> ids; // of the rows in the order they are written
     if (list.results) {
+        for (const int row : std::as_const(list.rows))
+            ids.append(list.results->Value(row, ResultTable::Id).toLongLong());
         result = ::SaveMarkedRows(m_store.Articles(), *list.results, list.rows, section, watched, m_progress);
     } else if (list.record) {
         QList<ArticleValues> records;
@@ -31,13 +35,17 @@ bool TSaveCommands::SaveMarkedRows(ArticleList& list, int section, bool watched)
             if (row >= 0 && row < list.rowCount)
                 records.append(list.record(row));
         }
+        for (const ArticleValues& record : std::as_const(records))
+            ids.append(record.id.toLongLong());
         result = ::SaveMarkedRows(m_store.Articles(), records, section, watched, m_progress);
         // The list shows what was saved, also when a failure ended the save half-way.
         if (list.reopen && result.saved > 0)
             list.reopen();
     }
-    if (result.saved > 0)
+    if (result.saved > 0) {
         emit ArticlesSaved();
+        emit ArticlesSavedAs(ids.mid(0, result.saved), watched);
+    }
     if (!result.Ok())
         ShowError(result.error);
     if (m_updateExpiredCount)

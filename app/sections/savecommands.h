@@ -61,6 +61,8 @@ public:
 signals:
     // Articles were written: lists over the database may show them differently now.
     void ArticlesSaved();
+    // The articles of a save that were written, and whether they were saved as watched.
+    void ArticlesSavedAs(const QList<qint64>& ids, bool watched);
 
 private:
     SecPanel& m_panel;

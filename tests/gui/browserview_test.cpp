@@ -199,7 +199,7 @@ private slots:
         TArchiveCommands commands({&archive, &show},
                                   {view, folder, run,
                                    [] { return QStringLiteral("http://cgi.example/ws/eBayISAPI.dll%%3fViewItem%%26item=%s"); },
-                                   [] { return false; }, [] { return QString(); }, [&browserShown] { browserShown = true; }},
+                                   [] { return false; }, [] { return QString(); }, [&browserShown] { browserShown = true; }, {}},
                                   nullptr);
 
         view.OpenInBrowser(QStringLiteral("http://cgi.example/ws/eBayISAPI.dll?ViewItem&item=4100123456"));

@@ -44,6 +44,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -156,6 +157,16 @@ const QList<WindowCase>& windows()
              return own(owned, dialog);
          }},
         {"Einstellungen", "einstellungen", [](Programs&, std::unique_ptr<QWidget>& owned) { return own(owned, new TOptionsfrm()); }},
+        {"Einstellungen (Archiv)", "einstellungen-archiv",
+         [](Programs&, std::unique_ptr<QWidget>& owned) {
+             // The archive's page, with the size of a full archive.
+             auto* dialog = new TOptionsfrm();
+             OptionsValues values;
+             values.archiveSize = 2LL * 1024 * 1024 * 1024 + 1;
+             dialog->SetValues(values);
+             dialog->findChild<QTabWidget*>()->setCurrentIndex(3);
+             return own(owned, dialog);
+         }},
         {"Info", "info",
          [](Programs& p, std::unique_ptr<QWidget>& owned) {
              return own(owned, new TInfofrm(p.main->window->ProgramDir(), QStringLiteral("1.0")));

@@ -1,5 +1,6 @@
 // The update centre, the login fill, the page import and the old watch list from the main window.
 
+#include "archiverun.h"
 #include "articlestore.h"
 #include "browserview.h"
 #include "cp1252.h"
@@ -419,10 +420,20 @@ private slots:
         QCOMPARE(row->curbids, std::optional<qint64>(0));
     }
 
+    void pageImportCommandStoresIntoTheChosenSection_data()
+    {
+        QTest::addColumn<bool>("watched");
+        QTest::newRow("not watched") << false;
+        QTest::newRow("watched") << true;
+    }
+
     void pageImportCommandStoresIntoTheChosenSection()
     {
+        QFETCH(bool, watched);
         auto window = startedWindow();
         QVERIFY(window);
+        // A watched article is archived on its own when the user wants it.
+        window->Settings().Set(KorKeys::ArchiveAutomatic, true);
         const std::optional<int> lamps = window->Store().Sections().AddSection(QStringLiteral("Lampen"), 0, {}, 0);
         QVERIFY(lamps);
         window->SectionPanel().LoadTree(0);
@@ -435,11 +446,11 @@ private slots:
             return QVariant(
                 QVariantList{html, QStringLiteral("eBay-Artikel 123 (Endet 12.03.05 18:30:00 MEZ) - Lampe")});
         };
-        // The chooser: the user's section "Lampen", not watched.
+        // The chooser: the user's section "Lampen", watched or not.
         window->SectionPanel().SetDialogRunner([&](QDialog& d) {
             auto* save = qobject_cast<TSavefrm*>(&d);
             save->SaveSections->Select(save->SaveSections->UserEntry(*lamps));
-            save->chkWatch->setChecked(false);
+            save->chkWatch->setChecked(watched);
             return int(QDialog::Accepted);
         });
         QString shownPath;
@@ -460,7 +471,8 @@ private slots:
         const std::optional<StoredArticle> row = window->Store().Articles().Article(id.toLongLong());
         QVERIFY(row);
         QCOMPARE(row->sektion, std::optional<int>(*lamps));
-        QVERIFY(!row->watched);
+        QCOMPARE(row->watched, watched);
+        QCOMPARE(window->ArchiveRunner().Queued(id.toLongLong()), watched);
     }
 
     void pageImportIgnoresPagesThatAreNoArticlePages()

@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 class OptionsDialogTest : public QObject
@@ -84,6 +86,29 @@ private slots:
         // An unchanged password is not written again.
         runDialog(settings, secrets, [](TOptionsfrm&) {});
         QCOMPARE(secrets.writes, 1);
+    }
+
+    void archiveSwitchAndBudgetAreStoredAndTheSizeIsShown()
+    {
+        QTemporaryDir dir;
+        SettingsFile settings(dir.filePath(QStringLiteral("kor.ini")));
+        MemorySecretStore secrets;
+        OptionsValues before = ReadOptions(settings, secrets, Qt::red, Qt::blue);
+        QVERIFY(!before.archiveAutomatic); // off until the user wants it
+        QCOMPARE(before.archiveBudgetMB, 2048);
+        before.archiveSize = 3 * 1024 * 1024 / 2;
+        TOptionsfrm dialog;
+        dialog.SetValues(before);
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblArchiveSize"))->text(),
+                 QStringLiteral("Das Archiv belegt zurzeit 1,5 MB."));
+        dialog.findChild<QCheckBox*>(QStringLiteral("chkArchiveAuto"))->setChecked(true);
+        dialog.findChild<QSpinBox*>(QStringLiteral("ArchiveBudget"))->setValue(512);
+        ApplyOptions(settings, secrets, before, dialog.Values());
+        QVERIFY(settings.Get(KorKeys::ArchiveAutomatic));
+        QCOMPARE(settings.Get(KorKeys::ArchiveBudgetMB), 512);
+        const OptionsValues after = ReadOptions(settings, secrets, Qt::red, Qt::blue);
+        QVERIFY(after.archiveAutomatic);
+        QCOMPARE(after.archiveBudgetMB, 512);
     }
 
     void rememberedSearchIsResetOnlyWhenSearchesAreSaved()
