@@ -76,6 +76,8 @@ QList<qint64> ArchiveKeeper::removeAll(const QList<qint64>& ids)
 QList<qint64> ArchiveKeeper::OfferBudgetCleanup()
 {
     const qint64 budget = m_services.budget();
+    if (budget == m_declinedBudget)
+        return {};
     const QList<qint64> oldest = m_services.folder.BeyondBudget(budget, [this](qint64 id) { return ended(id); });
     if (oldest.isEmpty())
         return {};
@@ -88,8 +90,10 @@ QList<qint64> ArchiveKeeper::OfferBudgetCleanup()
                        "(zusammen %4)?")
             .arg(SizeText(m_services.folder.TotalSize()), SizeText(budget), QString::number(oldest.size()),
                  SizeText(size));
-    if (ShowMessage(MessageIcon::Question, Caption, text, MessageButtons::YesNo) != MessageAnswer::Yes)
+    if (ShowMessage(MessageIcon::Question, Caption, text, MessageButtons::YesNo) != MessageAnswer::Yes) {
+        m_declinedBudget = budget;
         return {};
+    }
     return removeAll(oldest);
 }
 

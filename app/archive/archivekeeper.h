@@ -38,8 +38,12 @@ public:
     void ArchiveEnded();
 
     // When the archive is beyond its budget: asks whether the oldest archives of ended articles are
-    // deleted, and deletes them on "Ja". The articles whose archives were deleted.
+    // deleted, and deletes them on "Ja". The articles whose archives were deleted. After a "Nein" the
+    // question comes again only for another budget, after the user lowered it, or at the next start;
+    // not after every run.
     QList<qint64> OfferBudgetCleanup();
+    // The user lowered the budget: the next check asks again, also after a "Nein" to the same budget.
+    void BudgetLowered() { m_declinedBudget = -1; }
 
     // Stored articles were deleted: asks whether those of them that have an archive lose it too, and
     // deletes those archives on "Ja". Asks nothing when none has one. The articles whose archives
@@ -56,4 +60,5 @@ private:
     QList<qint64> removeAll(const QList<qint64>& ids);
 
     Services m_services;
+    qint64 m_declinedBudget = -1;
 };

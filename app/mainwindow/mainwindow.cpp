@@ -677,9 +677,13 @@ void Tmainfrm::ViewOptionsCmdExecute()
     m_bitTimeColor = after.bitTime;
     m_noTimeColor = after.noTime;
     emit ColorsChanged();
-    // A lower budget may leave the archive beyond it: the oldest archives of ended articles are offered.
-    if (after.archiveBudgetMB < before.archiveBudgetMB && !m_archiveKeeper->OfferBudgetCleanup().isEmpty())
-        archivesChanged();
+    // A lower budget may leave the archive beyond it: the oldest archives of ended articles are offered,
+    // whatever was answered before.
+    if (after.archiveBudgetMB < before.archiveBudgetMB) {
+        m_archiveKeeper->BudgetLowered();
+        if (!m_archiveKeeper->OfferBudgetCleanup().isEmpty())
+            archivesChanged();
+    }
 }
 
 void Tmainfrm::HelpInfoCmdExecute()

@@ -135,6 +135,31 @@ TEST_F(ArchiveKeeperTest, BeyondBudgetOffersOldestEndedArchivesAndNoKeepsThem)
     EXPECT_EQ(folder.Articles(), QList<qint64>({3, 4}));
 }
 
+TEST_F(ArchiveKeeperTest, ANoToTheBudgetIsNotAskedAgainAfterEveryRun)
+{
+    for (const qint64 id : {1, 2}) {
+        storeArticle(id, true);
+        addCopy(id, Before.addDays(-id), 1000);
+    }
+    services.clock.Set(After);
+    ArchiveKeeper kept = keeper();
+    budget = folder.TotalSize() - 500;
+    services.messages.Answer(MessageAnswer::No);
+    EXPECT_TRUE(kept.OfferBudgetCleanup().isEmpty());
+    EXPECT_TRUE(kept.OfferBudgetCleanup().isEmpty()); // the next run is through: not asked again
+    EXPECT_EQ(services.messages.Shown().size(), 1U);
+
+    kept.BudgetLowered(); // the user sets the budget again, to the same figure: asked again
+    services.messages.Answer(MessageAnswer::No);
+    EXPECT_TRUE(kept.OfferBudgetCleanup().isEmpty());
+    EXPECT_EQ(services.messages.Shown().size(), 2U);
+
+    budget -= 500; // another budget: asked again
+    services.messages.Answer(MessageAnswer::Yes);
+    EXPECT_FALSE(kept.OfferBudgetCleanup().isEmpty());
+    EXPECT_EQ(services.messages.Shown().size(), 3U);
+}
+
 TEST_F(ArchiveKeeperTest, DeletingArticlesAsksForTheirArchivesOnly)
 {
     addCopy(1, Before);
