@@ -275,6 +275,15 @@ def build_table(run):
            run.ms("refresh_bench", "BM_ModuleCalls200", None, "real_time"), "fetch loop",
            run.ms("refresh_bench", "BM_PlainFetch200", None, "real_time"), "none (reported next to the row above)")
 
+    # Archiving an article page with its pictures (archive_bench): both ways inside each iteration.
+    archive = run.ms("archive_bench", "BM_ArchivePage12Pictures", None, "real_time")
+    plain = run.counter("archive_bench", "BM_ArchivePage12Pictures", "fetch_ms")
+    archive_ratio = run.counter("archive_bench", "BM_ArchivePage12Pictures", "ratio")
+    t.pair("Archive", "archiving an article page with 12 pictures vs a plain keep-alive fetch of the same",
+           "archive", archive, "fetch loop", plain, "≤ 1.5×", limit=1.5)
+    if archive_ratio is not None and t.rows[-1][4] is not None:
+        t.rows[-1] = t.rows[-1][:4] + (archive_ratio,) + t.rows[-1][5:6] + (archive_ratio <= 1.5, False)
+
     # Statistics and export (analysis_bench).
     t.pair("Export", "CSV export of 100,000 articles, all fields, vs sqlite3 -csv", "export",
            run.ms("analysis_bench", "BM_ExportAllFields"), "sqlite3 -csv",

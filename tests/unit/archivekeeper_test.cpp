@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace {
 
@@ -71,7 +72,9 @@ TEST_F(ArchiveKeeperTest, SavedWatchedArticlesAreArchivedOnlyWhenSwitchedOn)
         enqueued.clear();
         automatic = c.automatic;
         keeper().ArticlesSaved({11, 12}, c.watched);
-        EXPECT_EQ(enqueued, c.archived ? QList<qint64>({11, 12}) : QList<qint64>()) << c.automatic << c.watched;
+        // As plain vectors: Qt's comparison of two empty lists hands memcmp a null pointer.
+        const std::vector<qint64> expected = c.archived ? std::vector<qint64>{11, 12} : std::vector<qint64>{};
+        EXPECT_EQ(std::vector<qint64>(enqueued.begin(), enqueued.end()), expected) << c.automatic << c.watched;
     }
 }
 
