@@ -19,22 +19,13 @@ QIcon trayIcon(bool lit)
     const QIcon clock = ProgramIcons::Own(QStringLiteral("klaxira"));
     if (!lit)
         return clock;
-    // Drawn for one and two device pixels per point: a tray at 2x takes the sharp one.
-    QIcon icon;
-    for (const int scale : {1, 2}) {
-        QPixmap pixmap(32 * scale, 32 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
+    // A tray at 2x takes the sharp one.
+    return ProgramIcons::Drawn(32, [&clock](QPainter& painter) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0xFF, 0xC8, 0x00));
         painter.drawEllipse(QRectF(0, 0, 32, 32));
         clock.paint(&painter, QRect(3, 3, 26, 26));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "watchmodel.h"
 
 #include "articlecells.h"
+#include "icons.h"
 #include "services.h"
 #include "watchmonitor.h"
 
@@ -8,31 +9,20 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPainter>
-#include <QPixmap>
 
 namespace {
 
 // The row indicator's two images: a plain grey triangle and, on marked rows, a red bell dot.
-// Drawn for screens of one and two device pixels per point, so that it stays sharp at 2x.
 QIcon indicator(const QColor& color, bool round)
 {
-    QIcon icon;
-    for (const int scale : {1, 2}) {
-        QPixmap pixmap(12 * scale, 12 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return ProgramIcons::Drawn(12, [&](QPainter& painter) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         if (round)
             painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
         else
             painter.drawPolygon(QPolygonF({QPointF(3, 2), QPointF(10, 6), QPointF(3, 10)}));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 } // namespace

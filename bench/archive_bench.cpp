@@ -31,12 +31,6 @@ using Clock = std::chrono::steady_clock;
 constexpr qint64 kEpoch = 1700000000;
 constexpr int Pictures = 12;
 
-class FixedClock final : public IClock
-{
-public:
-    QDateTime Now() const override { return QDateTime::fromSecsSinceEpoch(kEpoch); }
-};
-
 class Setup
 {
 public:
@@ -46,12 +40,8 @@ public:
         m_sim = simbench::StartBeside(m_dir.path(), kEpoch);
 
         // An article whose page shows 12 pictures, none lost and none huge.
-        httplib::Client client("127.0.0.1", m_sim->port());
-        const auto listing = client.Get("/_sim/catalogue");
-        if (!listing)
-            qFatal("no catalogue");
         const std::string wanted = ",pictures" + std::to_string(Pictures) + ",";
-        for (const std::vector<std::string>& f : SimCatalogueFields(listing->body)) {
+        for (const std::vector<std::string>& f : simbench::Catalogue(*m_sim)) {
             if (f.size() > 2 && (',' + f[2]).find(wanted) != std::string::npos &&
                 f[2].find("missingpicture") == std::string::npos && f[2].find("hugepicture") == std::string::npos) {
                 m_number = std::stoll(f[0]);
@@ -114,7 +104,7 @@ public:
 
 private:
     simbench::SilentMessages m_messages;
-    FixedClock m_clock;
+    simbench::EpochClock m_clock{kEpoch};
     QTemporaryDir m_dir;
     std::unique_ptr<SimLauncher> m_sim;
     qint64 m_number = 0;

@@ -24,7 +24,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <httplib.h>
 #include <sqlite3.h>
 #include <sstream>
 
@@ -36,12 +35,6 @@ constexpr int ArticleCount = 200;
 constexpr int Section = 1;
 constexpr qint64 kEpoch = 1700000000;
 
-class FixedClock final : public IClock
-{
-public:
-    QDateTime Now() const override { return QDateTime::fromSecsSinceEpoch(kEpoch); }
-};
-
 // The program directory with rules.so, a rules.ini for the simulator and a database holding 200
 // articles of the simulator's catalogue in one section.
 class Setup
@@ -52,11 +45,7 @@ public:
         HostServices::Install(&m_messages, &m_clock, nullptr);
         m_sim = simbench::StartBeside(m_dir.path(), kEpoch);
 
-        httplib::Client client("127.0.0.1", m_sim->port());
-        const auto listing = client.Get("/_sim/catalogue");
-        if (!listing)
-            qFatal("no catalogue");
-        for (const std::vector<std::string>& fields : SimCatalogueFields(listing->body)) {
+        for (const std::vector<std::string>& fields : simbench::Catalogue(*m_sim)) {
             if (m_numbers.size() == static_cast<std::size_t>(ArticleCount))
                 break;
             m_numbers.push_back(fields.front());
@@ -104,7 +93,7 @@ private:
     }
 
     simbench::SilentMessages m_messages;
-    FixedClock m_clock;
+    simbench::EpochClock m_clock{kEpoch};
     QTemporaryDir m_dir;
     std::unique_ptr<SimLauncher> m_sim;
     std::vector<std::string> m_numbers;

@@ -1,16 +1,18 @@
 #pragma once
 
-// What the benchmarks against the simulator share: a message sink that never waits on a user, the
-// simulator started with its clock standing at the catalogue's epoch beside a program directory
-// holding the built module. Build definitions VINDARO_SITESIM
-// and VINDARO_DIST_DIR name the simulator and the program directory.
+// What the benchmarks against the simulator share: a message sink that never waits on a user, a
+// clock standing where the simulator's stands, the simulator started with its clock at the
+// catalogue's epoch beside a program directory holding the built module, and its catalogue. Build
+// definitions VINDARO_SITESIM and VINDARO_DIST_DIR name the simulator and the program directory.
 
 #include "services.h"
 #include "simlauncher.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <httplib.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,17 @@ public:
     }
 };
 
+// The program's clock, frozen at `epoch` as the simulator's is.
+class EpochClock final : public IClock
+{
+public:
+    explicit EpochClock(qint64 epoch) : m_epoch(epoch) {}
+    QDateTime Now() const override { return QDateTime::fromSecsSinceEpoch(m_epoch); }
+
+private:
+    qint64 m_epoch;
+};
+
 // The simulator (seed 5, the clock frozen at `epoch`) writing its rules.ini into `dir`, and the built
 // rules.so copied there. A benchmark cannot go on without them: it ends the program.
 inline std::unique_ptr<SimLauncher> StartBeside(const QString& dir, qint64 epoch)
@@ -40,6 +53,16 @@ inline std::unique_ptr<SimLauncher> StartBeside(const QString& dir, qint64 epoch
     if (!QFile::copy(QStringLiteral(VINDARO_DIST_DIR "/rules.so"), QDir(dir).filePath(QStringLiteral("rules.so"))))
         qFatal("rules.so not built");
     return sim;
+}
+
+// The simulator's catalogue: each article's fields. A benchmark cannot go on without it.
+inline std::vector<std::vector<std::string>> Catalogue(const SimLauncher& sim)
+{
+    httplib::Client client("127.0.0.1", sim.port());
+    const auto listing = client.Get("/_sim/catalogue");
+    if (!listing)
+        qFatal("no catalogue");
+    return SimCatalogueFields(listing->body);
 }
 
 } // namespace simbench

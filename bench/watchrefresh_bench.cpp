@@ -85,7 +85,7 @@ public:
 
         std::vector<std::pair<std::string, qint64>> soon;
         std::vector<std::pair<std::string, qint64>> later;
-        for (const std::vector<std::string>& f : SimCatalogueFields(Control("/_sim/catalogue"))) {
+        for (const std::vector<std::string>& f : simbench::Catalogue(*m_sim)) {
             const qint64 end = std::stoll(f[7]);
             if (end > kEpoch + 120 && end <= kEpoch + 3600)
                 soon.emplace_back(f[0], end);
