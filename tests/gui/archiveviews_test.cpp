@@ -108,32 +108,14 @@ private:
         tab->FillDetailPanel();
     }
 
-    TArticleTab* addSearchTab(const QList<int>& numbers)
-    {
-        auto source = std::make_unique<ResultRowSource>();
-        for (int n : numbers) {
-            ResultTable::Row row;
-            row.id = QString::number(n);
-            row.title = qs("Treffer");
-            row.endtime = qs("20.03.2005 18:00:00");
-            source->Table().Append(row);
-        }
-        TFindInfo info;
-        info.SearchText = qs("treffer");
-        const int index = tabs().AddTab(tabs().MakeTab(std::move(source)), info, qs("Treffer"));
-        tabs().Pages().setCurrentIndex(index);
-        return tabs().Tab(index);
-    }
-
 private slots:
     void init()
     {
         m_fixture = std::make_unique<WindowFixture>(QDateTime(QDate(2005, 3, 12), QTime(18, 30, 0)));
         QVERIFY(m_fixture->ok);
-        const std::optional<int> id = window().Store().Sections().AddSection(qs("Sammlerstücke"), 0, QString(), 2);
+        const std::optional<int> id = m_fixture->AddShownSection(qs("Sammlerstücke"));
         QVERIFY(id.has_value());
         m_section = *id;
-        QVERIFY(window().SectionPanel().LoadTree(std::nullopt));
         store(1, true, "20.03.2005 18:00:00");
         store(4, false, "16.03.2005 10:00:00");
         store(5, true, "10.03.2005 10:00:00"); // ended
@@ -159,7 +141,7 @@ private slots:
         QCOMPARE(tab->Panel().ArchiveText(), qs("11.03.2005 09:15:00"));
 
         // A site search's hit has no archive picture, stored or not.
-        QVERIFY(!pictured(addSearchTab({1}), 1));
+        QVERIFY(!pictured(m_fixture->AddHitsTab({1}, qs("20.03.2005 18:00:00")), 1));
     }
 
     void detailPanelShowsWhenArchivedAndOpensTheCopy()
@@ -208,7 +190,7 @@ private slots:
         for (const bool automatic : {false, true}) {
             window().Settings().Set(KorKeys::ArchiveAutomatic, automatic);
             const int id = automatic ? 701 : 700;
-            TArticleTab* search = addSearchTab({id});
+            TArticleTab* search = m_fixture->AddHitsTab({id}, qs("20.03.2005 18:00:00"));
             search->Grid().SetCurrentRow(0);
             window().UpdateActions();
             window().Actions().AuctionWatchCmd->trigger();

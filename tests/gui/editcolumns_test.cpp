@@ -58,20 +58,6 @@ private:
         QVERIFY(window().Store().Articles().StoreArticle(v, m_section, false).has_value());
     }
 
-    TArticleTab* addSearchTab(const QList<int>& numbers)
-    {
-        auto source = std::make_unique<ResultRowSource>();
-        for (int n : numbers) {
-            ResultTable::Row row;
-            row.id = QString::number(n);
-            row.title = qs("Treffer");
-            source->Table().Append(row);
-        }
-        TFindInfo info;
-        info.SearchText = qs("treffer");
-        return tabs().Tab(tabs().AddTab(tabs().MakeTab(std::move(source)), info, qs("Treffer")));
-    }
-
     TArticleTab* openSection()
     {
         window().StoredCommands().SecOpenCmdExecute(m_section);
@@ -159,10 +145,9 @@ private slots:
     {
         m_f = std::make_unique<WindowFixture>(Now);
         QVERIFY(m_f->ok);
-        const std::optional<int> id = window().Store().Sections().AddSection(qs("Lampen"), 0, QString(), 2);
+        const std::optional<int> id = m_f->AddShownSection(qs("Lampen"));
         QVERIFY(id.has_value());
         m_section = *id;
-        QVERIFY(window().SectionPanel().LoadTree(std::nullopt));
         store(1, "Lampe rot", "20.03.2005 18:00:00");
         store(2, "Lampe blau", "15.03.2005 18:00:00");
         store(3, "Lampe grün", "16.03.2005 10:00:00");
@@ -177,7 +162,7 @@ private slots:
         window().UpdateActions();
         QVERIFY(window().Actions().EditColsCmd->isEnabled());
 
-        TArticleTab* search = addSearchTab({71, 72, 73});
+        TArticleTab* search = m_f->AddHitsTab({71, 72, 73});
         TArticleTab* section = openSection();
         TArticleTab* found = openDatabaseSearch();
         QCOMPARE(tabs().TabCount(), 3);
@@ -218,7 +203,7 @@ private slots:
         QCOMPARE(section->Model().Column(0).title, qs("Preis"));
 
         // A list opened afterwards takes the template as it is now.
-        QCOMPARE(shownFields(addSearchTab({81})), expected);
+        QCOMPARE(shownFields(m_f->AddHitsTab({81})), expected);
 
         // Closing writes the template; the next start reads it.
         QVERIFY(window().close());

@@ -71,31 +71,14 @@ private:
 
     QString caption(int index) { return window().ArticleTabs().tabText(index); }
 
-    // A site search tab with these article numbers (the first one stored), without the site.
-    TArticleTab* addSearchTab(const QList<int>& numbers)
-    {
-        auto source = std::make_unique<ResultRowSource>();
-        for (int n : numbers) {
-            ResultTable::Row row;
-            row.id = QString::number(n);
-            row.title = qs("Treffer");
-            source->Table().Append(row);
-        }
-        TFindInfo info;
-        info.SearchText = qs("treffer");
-        const int index = tabs().AddTab(tabs().MakeTab(std::move(source)), info, qs("Treffer"));
-        return tabs().Tab(index);
-    }
-
 private slots:
     void init()
     {
         m_fixture = std::make_unique<WindowFixture>(QDateTime(QDate(2005, 3, 12), QTime(18, 30, 0)));
         QVERIFY(m_fixture->ok);
-        const std::optional<int> id = window().Store().Sections().AddSection(qs("Sammlerstücke"), 0, QString(), 2);
+        const std::optional<int> id = m_fixture->AddShownSection(qs("Sammlerstücke"));
         QVERIFY(id.has_value());
         m_section = *id;
-        QVERIFY(window().SectionPanel().LoadTree(std::nullopt));
         store(1, "Lampe rot", m_section, false, "12,50", "20.03.2005 18:00:00");
         store(2, "Lampe blau", m_section, true, "8,00", "15.03.2005 18:00:00");
         store(3, "Vase", 99, true, "30,00", "14.03.2005 10:00:00");
@@ -118,7 +101,7 @@ private slots:
         QCOMPARE(ids(tabs().Tab(0)), (QList<qint64>{5, 2, 4, 1}));
 
         // Shown again after another tab: read again.
-        addSearchTab({77});
+        m_fixture->AddHitsTab({77});
         store(6, "Lampe gelb", m_section, false, "1,00", "13.03.2005 08:00:00");
         commands().SecOpenCmdExecute(m_section);
         QCOMPARE(tabs().ActiveIndex(), 0);
@@ -183,7 +166,7 @@ private slots:
         QVERIFY(!articles().Article(2).has_value());
         QVERIFY(messages().Empty()); // without asking
 
-        TArticleTab* search = addSearchTab({1, 4});
+        TArticleTab* search = m_fixture->AddHitsTab({1, 4});
         search->Grid().SetCurrentRow(0);
         search->RemoveMarkedRows();
         QCOMPARE(ids(search), (QList<qint64>{4}));
@@ -192,7 +175,7 @@ private slots:
 
     void noteOfAnUnstoredRowOffersToSaveIt()
     {
-        TArticleTab* search = addSearchTab({555});
+        TArticleTab* search = m_fixture->AddHitsTab({555});
         search->Grid().SetCurrentRow(0);
         messages().Answer(MessageAnswer::No);
         commands().EditNoteCmdExecute();
@@ -261,7 +244,7 @@ private slots:
 
         // Shown again later: the stored articles that match now.
         store(7, "Stehlampe", 99, false, "20,50", "12.04.2005 12:00:00");
-        addSearchTab({77});
+        m_fixture->AddHitsTab({77});
         window().ArticleTabs().setCurrentIndex(0);
         QCOMPARE(ids(tabs().Tab(0)), (QList<qint64>{1, 7}));
 

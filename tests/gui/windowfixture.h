@@ -7,13 +7,19 @@
 #include "daynumber.h"
 #include "fakepage.h"
 #include "fakeservices.h"
+#include "findinfo.h"
 #include "mainwindow.h"
 #include "programdir.h"
+#include "resultrows.h"
+#include "resulttable.h"
+#include "searchtabs.h"
+#include "secpanel.h"
 #include "secretstore.h"
 
 #include <QFile>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 class WindowFixture final
 {
@@ -42,6 +48,34 @@ public:
     {
         window.reset();
         dir.reset();
+    }
+
+    // A section of the user's tree at the top level, shown in the section panel; none when it could
+    // not be made.
+    std::optional<int> AddShownSection(const QString& name)
+    {
+        const std::optional<int> id = window->Store().Sections().AddSection(name, 0, QString(), 2);
+        if (!id || !window->SectionPanel().LoadTree(std::nullopt))
+            return std::nullopt;
+        return id;
+    }
+
+    // A site search tab "Treffer" (made current) with a hit for each of these article numbers,
+    // without the site.
+    TArticleTab* AddHitsTab(const QList<int>& numbers, const QString& endtime = QString())
+    {
+        auto source = std::make_unique<ResultRowSource>();
+        for (const int n : numbers) {
+            ResultTable::Row row;
+            row.id = QString::number(n);
+            row.title = QStringLiteral("Treffer");
+            row.endtime = endtime;
+            source->Table().Append(row);
+        }
+        TFindInfo info;
+        info.SearchText = QStringLiteral("treffer");
+        TSearchTabs& tabs = window->SearchTabs();
+        return tabs.Tab(tabs.AddTab(tabs.MakeTab(std::move(source)), info, QStringLiteral("Treffer")));
     }
 
     WindowFixture(const WindowFixture&) = delete;
